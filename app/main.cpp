@@ -1,0 +1,9 @@
+#include "app/track_viewer.h"
+#include "platform/application.h"
+
+int main() {
+    platform::startPlatform();
+    int exitCode = runTrackViewer();
+    platform::endPlatform();
+    return exitCode;
+}

@@ -1,0 +1,45 @@
+#include "app/track_viewer.h"
+
+#include "platform/event_queue.h"
+#include "platform/main_window.h"
+#include "platform/message_box.h"
+#include "trackview/track_view.h"
+#include "waypoints/waypoint_file.h"
+#include "waypoints/waypoint_table.h"
+
+namespace {
+
+void runEventLoop() {
+    for (;;) {
+        platform::Event event = platform::waitForEvent();
+        if (event == platform::Event::SliderChanged) {
+            // The position is read now, not when the slider sent its notification.
+            drawTrackView(platform::sliderPosition(), platform::sliderMaximum());
+            platform::pause(100);
+        }
+        if (event == platform::Event::CloseRequested)
+            return;
+    }
+}
+
+} // namespace
+
+int runTrackViewer() {
+    TrackOffsetX = 10.0f;
+    TrackOffsetY = 10.0f;
+    TrackScale = 1.0f;
+    createWaypointTable();
+
+    if (!openWaypointFile()) {
+        platform::showMessageBox("Information", "Konnte Datei nicht öffnen zum Schreiben!");
+        return 0;
+    }
+    platform::createMainWindow("Wegpunkte", 800, 530);
+    platform::createPositionSlider(8, 500, 600, 20, 0, 10000);
+    loadWaypointTable();
+    // The first picture is the one for position 1, while the thumb still stands at 0.
+    drawTrackView(1, 10000);
+    runEventLoop();
+    closeWaypointFile();
+    return 0;
+}

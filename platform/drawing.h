@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Immediate-mode drawing on the picture of the main window (or on whatever
+// picture has been set up for it), in whole device pixels, origin top left.
+// Every drawn pixel takes the colour outright: no blending, no anti-aliasing.
+namespace platform {
+
+struct Colour {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+inline constexpr Colour kWhite{255, 255, 255};
+inline constexpr Colour kBlack{0, 0, 0};
+inline constexpr Colour kRed{255, 0, 0};
+
+// A fresh context fills shapes and draws text on an opaque background.
+// Returns false when there is no picture to draw on.
+bool openDrawingContext();
+// Ends the drawing and shows the picture.
+void closeDrawingContext();
+
+void fillRectangle(int x, int y, int width, int height, Colour colour);
+// From here until the context is closed, shapes are outlines only and text sets
+// only the pixels of its glyphs.
+void useOutlinesAndTransparentText();
+// Both end points included; whole-pixel coordinates of any finite size, clipped
+// to the picture.
+void drawLine(double x1, double y1, double x2, double y2, Colour colour);
+// Outermost pixels in columns cx - r and cx + r and rows cy - r and cy + r.
+void drawCircleOutline(int cx, int cy, int radius, Colour colour);
+// Columns x and x + width - 1, rows y and y + height - 1.
+void drawRectangleOutline(int x, int y, int width, int height, Colour colour);
+// One line of UTF-8 text in the default font, its character cell's top-left
+// corner at (x, y).
+void drawText(int x, int y, std::string_view text, Colour colour);
+
+} // namespace platform

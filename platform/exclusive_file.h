@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Opens an existing regular file for reading and takes an exclusive lock on
+// it, so that a second instance cannot hold the same file. Fails, and leaves
+// nothing open, when the file is missing, unreadable, not a regular file or
+// locked elsewhere. Never blocks.
+bool openExclusiveFile(const char* path);
+// Reads up to `capacity` bytes. Returns 0 at the end of the file and on a read
+// error.
+std::size_t readExclusiveFile(char* buffer, std::size_t capacity);
+void closeExclusiveFile();
+
+} // namespace platform

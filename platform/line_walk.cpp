@@ -1,0 +1,186 @@
+#include "platform/line_walk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+__extension__ typedef __int128 Wide; // products of two 41-bit values
+
+// Lines whose end points lie within this range are walked exactly in integers.
+constexpr double kExactRange = 1099511627776.0; // 2^40
+
+Wide floorDiv(Wide n, Wide d) { // d > 0
+    Wide q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+Wide ceilDiv(Wide n, Wide d) { return -floorDiv(-n, d); }
+
+// Cuts a segment with a far-away end point down to the exact range. The
+// parameter is measured from the nearer end point so its precision is kept.
+bool clipToExactRange(double& x1, double& y1, double& x2, double& y2) {
+    auto size = [](double x, double y) { return std::max(std::fabs(x), std::fabs(y)); };
+    if (size(x1, y1) > size(x2, y2)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    long double px = x1, py = y1;
+    long double dx = static_cast<long double>(x2) - px;
+    long double dy = static_cast<long double>(y2) - py;
+    long double enter = 0.0L, leave = 1.0L;
+    auto limit = [&](long double p, long double q) { // p * t <= q
+        if (p == 0.0L)
+            return q >= 0.0L;
+        long double t = q / p;
+        if (p < 0.0L)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        return enter <= leave;
+    };
+    const long double range = kExactRange;
+    if (!limit(-dx, px + range) || !limit(dx, range - px) || !limit(-dy, py + range) ||
+        !limit(dy, range - py))
+        return false;
+    double nx1 = static_cast<double>(std::nearbyint(px + enter * dx));
+    double ny1 = static_cast<double>(std::nearbyint(py + enter * dy));
+    double nx2 = static_cast<double>(std::nearbyint(px + leave * dx));
+    double ny2 = static_cast<double>(std::nearbyint(py + leave * dy));
+    x1 = std::clamp(nx1, -kExactRange, kExactRange);
+    y1 = std::clamp(ny1, -kExactRange, kExactRange);
+    x2 = std::clamp(nx2, -kExactRange, kExactRange);
+    y2 = std::clamp(ny2, -kExactRange, kExactRange);
+    return true;
+}
+
+// Walks along the major axis a, one pixel per step; the minor axis b moves
+// away from b0 by m(s) = floor((2 s |db| + da) / (2 da)) after s steps, that is
+// the exact line rounded to the nearest pixel, halves away from the start.
+void walkIntegerLine(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0,
+                     std::int64_t x1, std::int64_t y1, std::uint32_t pixel) {
+    bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    std::int64_t a0 = xMajor ? x0 : y0, b0 = xMajor ? y0 : x0;
+    std::int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
+    if (a1 < a0) {
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+    }
+    const std::int64_t aLimit = xMajor ? buffer.width : buffer.height;
+    const std::int64_t bLimit = xMajor ? buffer.height : buffer.width;
+    const std::int64_t da = a1 - a0;
+    const std::int64_t dbAbs = std::abs(b1 - b0);
+    const int bSign = b1 < b0 ? -1 : 1;
+
+    // Steps s from sFirst to sLast are visible; m is the minor offset at sFirst
+    // and r the remainder of its division, kept in [0, 2 da).
+    std::int64_t sFirst = 0, sLast = da, m = 0, r = da;
+    bool inside = a0 >= 0 && a1 < aLimit && std::min(b0, b1) >= 0 && std::max(b0, b1) < bLimit;
+    if (!inside) {
+        Wide lo = std::max<Wide>(0, -a0);
+        Wide hi = std::min<Wide>(da, aLimit - 1 - a0);
+        // The range of m that keeps b inside the buffer.
+        Wide mLo = bSign > 0 ? -b0 : b0 - (bLimit - 1);
+        Wide mHi = bSign > 0 ? bLimit - 1 - b0 : b0;
+        if (dbAbs == 0) {
+            if (mLo > 0 || mHi < 0)
+                return;
+        } else {
+            lo = std::max(lo, ceilDiv(2 * Wide{da} * mLo - da, 2 * Wide{dbAbs}));
+            hi = std::min(hi, floorDiv(2 * Wide{da} * (mHi + 1) - da - 1, 2 * Wide{dbAbs}));
+        }
+        if (lo > hi)
+            return;
+        sFirst = static_cast<std::int64_t>(lo);
+        sLast = static_cast<std::int64_t>(hi);
+        if (da > 0) {
+            Wide numerator = 2 * Wide{sFirst} * dbAbs + da;
+            Wide q = floorDiv(numerator, 2 * Wide{da});
+            m = static_cast<std::int64_t>(q);
+            r = static_cast<std::int64_t>(numerator - q * 2 * Wide{da});
+        }
+    }
+
+    const std::ptrdiff_t aStep = xMajor ? 1 : buffer.stride;
+    const std::ptrdiff_t bStep = (xMajor ? buffer.stride : 1) * bSign;
+    const std::int64_t a = a0 + sFirst, b = b0 + bSign * m;
+    const std::int64_t column = xMajor ? a : b, row = xMajor ? b : a;
+    std::uint32_t* p = buffer.bits + row * buffer.stride + column;
+    const std::int64_t twiceDa = 2 * da, twiceDb = 2 * dbAbs;
+    for (std::int64_t s = sFirst; s <= sLast; ++s) {
+        *p = pixel;
+        p += aStep;
+        r += twiceDb;
+        if (r >= twiceDa) {
+            r -= twiceDa;
+            p += bStep;
+        }
+    }
+}
+
+} // namespace
+
+void walkLine(const PixelBuffer& buffer, double x1, double y1, double x2, double y2,
+              std::uint32_t pixel) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return;
+    if (std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)}) > kExactRange &&
+        !clipToExactRange(x1, y1, x2, y2))
+        return;
+    walkIntegerLine(buffer, static_cast<std::int64_t>(x1), static_cast<std::int64_t>(y1),
+                    static_cast<std::int64_t>(x2), static_cast<std::int64_t>(y2), pixel);
+}
+
+void fillPixels(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                std::int64_t y1, std::uint32_t pixel) {
+    x0 = std::max<std::int64_t>(x0, 0);
+    y0 = std::max<std::int64_t>(y0, 0);
+    x1 = std::min<std::int64_t>(x1, buffer.width - 1);
+    y1 = std::min<std::int64_t>(y1, buffer.height - 1);
+    if (x0 > x1)
+        return;
+    for (std::int64_t row = y0; row <= y1; ++row) {
+        std::uint32_t* line = buffer.bits + row * buffer.stride;
+        std::fill(line + x0, line + x1 + 1, pixel);
+    }
+}
+
+void walkCircle(const PixelBuffer& buffer, int cx, int cy, int radius, bool filled,
+                std::uint32_t pixel) {
+    if (radius < 0)
+        return;
+    auto plot = [&](std::int64_t x, std::int64_t y) { fillPixels(buffer, x, y, x, y, pixel); };
+    auto span = [&](std::int64_t xa, std::int64_t xb, std::int64_t y) {
+        fillPixels(buffer, xa, y, xb, y, pixel);
+    };
+    // Midpoint circle: one octant, mirrored eight ways. It starts at (0, r), so
+    // the outermost pixels lie exactly r away from the centre on both axes.
+    std::int64_t x = 0, y = radius, decision = 1 - radius;
+    while (x <= y) {
+        if (filled) {
+            span(cx - x, cx + x, cy + y);
+            span(cx - x, cx + x, cy - y);
+            span(cx - y, cx + y, cy + x);
+            span(cx - y, cx + y, cy - x);
+        } else {
+            for (auto [u, v] : {std::pair{x, y}, std::pair{y, x}}) {
+                plot(cx + u, cy + v);
+                plot(cx - u, cy + v);
+                plot(cx + u, cy - v);
+                plot(cx - u, cy - v);
+            }
+        }
+        ++x;
+        if (decision < 0) {
+            decision += 2 * x + 1;
+        } else {
+            --y;
+            decision += 2 * (x - y) + 1;
+        }
+    }
+}
+
+} // namespace platform

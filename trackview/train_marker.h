@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+
+// The red train marker at the train's position: circle, leader line, label
+// box and the labels "Zug 1" and "65km/h". Needs at least one waypoint.
+void drawTrainMarker(std::int64_t position, std::int64_t maximum);

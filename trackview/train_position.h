@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+struct TrackPoint {
+    float x;
+    float y;
+};
+
+// The value at x of the line through (x0, f0) and (x1, f1); x0 != x1.
+float interpolateLinear(float x0, float x1, float f0, float f1, float x);
+
+// Where the train stands for a slider position out of `maximum`, on the open
+// path from waypoint 0 to waypoint lastIndex. Needs at least one waypoint.
+TrackPoint trainPosition(std::int64_t position, std::int64_t maximum);

@@ -1,0 +1,128 @@
+#include "waypoints/table_loader.h"
+
+#include "waypoints/number_rule.h"
+
+namespace {
+
+bool endsLine(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+
+std::size_t findLineEnd(std::string_view bytes, std::size_t from) {
+    while (from < bytes.size() && !endsLine(bytes[from]))
+        ++from;
+    return from;
+}
+
+std::string_view trimSpaces(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// The text between the comma at `separator` and the next comma or the end.
+std::string_view fieldAfter(std::string_view line, std::size_t separator, std::size_t& next) {
+    if (separator == std::string_view::npos) {
+        next = std::string_view::npos;
+        return {};
+    }
+    next = line.find(',', separator + 1);
+    std::size_t end = next == std::string_view::npos ? line.size() : next;
+    return line.substr(separator + 1, end - separator - 1);
+}
+
+float toPixel(float coordinate, float offset, float scale) {
+    // Sum, then product, in double; rounded to float once at the store.
+    return static_cast<float>((static_cast<double>(coordinate) + offset) * scale);
+}
+
+} // namespace
+
+void coordinateFields(std::string_view line, std::string_view& xField, std::string_view& yField) {
+    line = trimSpaces(line);
+    std::size_t afterX = 0;
+    std::size_t afterY = 0;
+    xField = fieldAfter(line, line.find(','), afterX);
+    yField = fieldAfter(line, afterX, afterY);
+}
+
+void TableLoader::feed(std::string_view bytes) {
+    std::size_t pos = 0;
+    if (afterCarriageReturn_ && !bytes.empty()) {
+        // CR LF is one terminator, also when a block boundary falls between them.
+        afterCarriageReturn_ = false;
+        if (bytes[0] == '\n')
+            pos = 1;
+    }
+    while (pos < bytes.size() && !full()) {
+        std::size_t end = findLineEnd(bytes, pos);
+        std::string_view piece = bytes.substr(pos, end - pos);
+        if (end == bytes.size()) {
+            // The line goes on in the next block.
+            if (!lineOpen_) {
+                lineOpen_ = true;
+                field_ = 1;
+                xField_.clear();
+                yField_.clear();
+            }
+            takeLineBytes(piece);
+            return;
+        }
+        if (lineOpen_) {
+            takeLineBytes(piece);
+            endPartialLine();
+        } else {
+            std::string_view xField;
+            std::string_view yField;
+            coordinateFields(piece, xField, yField);
+            addWaypoint(xField, yField);
+        }
+        pos = end + 1;
+        if (bytes[end] == '\r') {
+            if (pos == bytes.size())
+                afterCarriageReturn_ = true;
+            else if (bytes[pos] == '\n')
+                ++pos;
+        }
+    }
+}
+
+void TableLoader::finish() {
+    if (lineOpen_)
+        endPartialLine();
+    afterCarriageReturn_ = false;
+}
+
+// Keeps only what fields 2 and 3 need, so a huge first field or a long tail
+// after the y field costs no memory.
+void TableLoader::takeLineBytes(std::string_view bytes) {
+    while (!bytes.empty() && field_ <= 3) {
+        std::size_t comma = bytes.find(',');
+        std::string_view part = bytes.substr(0, comma);
+        if (field_ == 2)
+            xField_.append(part);
+        else if (field_ == 3)
+            yField_.append(part);
+        if (comma == std::string_view::npos)
+            return;
+        ++field_;
+        bytes.remove_prefix(comma + 1);
+    }
+}
+
+void TableLoader::endPartialLine() {
+    // Trailing spaces belong to whichever field ends the line.
+    std::string& last = field_ == 2 ? xField_ : yField_;
+    if (field_ == 2 || field_ == 3)
+        while (!last.empty() && last.back() == ' ')
+            last.pop_back();
+    addWaypoint(xField_, yField_);
+    lineOpen_ = false;
+}
+
+void TableLoader::addWaypoint(std::string_view xField, std::string_view yField) {
+    if (full())
+        return;
+    xs_.push_back(toPixel(parseCoordinate(xField), settings_.offsetX, settings_.scale));
+    ys_.push_back(toPixel(parseCoordinate(yField), settings_.offsetY, settings_.scale));
+}

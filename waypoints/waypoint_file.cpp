@@ -1,0 +1,29 @@
+#include "waypoints/waypoint_file.h"
+
+#include "platform/exclusive_file.h"
+#include "waypoints/table_loader.h"
+#include "waypoints/waypoint_table.h"
+
+#include <array>
+
+namespace {
+constexpr const char* kTableFileName = "Tabelle-Wegpunkte.txt";
+constexpr std::size_t kBlockSize = 64 * 1024;
+} // namespace
+
+bool openWaypointFile() { return platform::openExclusiveFile(kTableFileName); }
+
+void loadWaypointTable() {
+    TableLoader loader({TrackOffsetX, TrackOffsetY, TrackScale});
+    static std::array<char, kBlockSize> block;
+    while (!loader.full()) {
+        std::size_t count = platform::readExclusiveFile(block.data(), block.size());
+        if (count == 0)
+            break; // the end of the file, or a read error, which counts as the end
+        loader.feed({block.data(), count});
+    }
+    loader.finish();
+    fillWaypointTable(loader.xs(), loader.ys());
+}
+
+void closeWaypointFile() { platform::closeExclusiveFile(); }
