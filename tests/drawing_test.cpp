@@ -1,1 +1,199 @@
+#include "picture_helpers.h"
+#include "platform/drawing.h"
+
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+using namespace platform;
+
+PixelSet drawnLine(int width, int height, double x1, double y1, double x2, double y2) {
+    Picture picture(width, height);
+    EXPECT_TRUE(openDrawingContext());
+    drawLine(x1, y1, x2, y2, kBlack);
+    closeDrawingContext();
+    return pixelsOf(picture.image, kBlackPixel);
+}
+
+// Distance of a pixel centre from the infinite line through the two points.
+double distanceFromLine(std::pair<int, int> pixel, double x1, double y1, double x2, double y2) {
+    long double dx = x2 - x1, dy = y2 - y1;
+    long double length = std::hypot(dx, dy);
+    if (length == 0)
+        return std::hypot(pixel.first - x1, pixel.second - y1);
+    return static_cast<double>(
+        std::fabs(dx * (pixel.second - y1) - dy * (pixel.first - x1)) / length);
+}
+
+TEST(FillRectangle, CoversExactlyItsArea) {
+    Picture picture(810, 520);
+    ASSERT_TRUE(openDrawingContext());
+    fillRectangle(0, 0, 800, 500, kWhite);
+    closeDrawingContext();
+    PixelSet white = pixelsOf(picture.image, kWhitePixel);
+    EXPECT_EQ(white.size(), 800u * 500u);
+    EXPECT_TRUE(white.count({799, 499}));
+    EXPECT_FALSE(white.count({800, 0}));
+    EXPECT_FALSE(white.count({0, 500}));
+}
+
+struct LineCase {
+    int x1, y1, x2, y2;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
+}
+
+class LineInside : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineInside, SetsOnePixelPerStepFromEndToEnd) {
+    const LineCase& c = GetParam();
+    PixelSet pixels = drawnLine(800, 530, c.x1, c.y1, c.x2, c.y2);
+    EXPECT_TRUE(pixels.count({c.x1, c.y1}));
+    EXPECT_TRUE(pixels.count({c.x2, c.y2}));
+    std::size_t steps = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
+    EXPECT_EQ(pixels.size(), steps + 1);
+    for (auto pixel : pixels)
+        EXPECT_LE(distanceFromLine(pixel, c.x1, c.y1, c.x2, c.y2), 0.75);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Drawing, LineInside, testing::Values(
+    LineCase{5, 5, 5, 5},           // zero length: the one pixel
+    LineCase{0, 0, 799, 0},
+    LineCase{3, 529, 3, 0},
+    LineCase{10, 10, 110, 37},
+    LineCase{110, 37, 10, 10},
+    LineCase{400, 10, 380, 300},
+    LineCase{799, 0, 0, 529},
+    LineCase{20, 20, 60, 60}));
+// clang-format on
+
+// A line that leaves the picture is clipped, never bent: its visible pixels
+// are the same as in a picture large enough to hold all of it.
+TEST(LineClipping, VisiblePartMatchesTheWholeLine) {
+    const LineCase cases[] = {{10, 20, 2000, 1500}, {-1000, 250, 1900, 261},
+                              {700, -300, 100, 1400}, {-50, -50, 900, 600}};
+    for (const LineCase& c : cases) {
+        const int shift = 1000; // the large picture has the small one at (1000, 1000)
+        PixelSet whole = drawnLine(3000, 3000, c.x1 + shift, c.y1 + shift, c.x2 + shift,
+                                   c.y2 + shift);
+        PixelSet clipped = drawnLine(800, 530, c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(clipped, within(shifted(whole, -shift, -shift), 800, 530))
+            << testing::PrintToString(c);
+        EXPECT_FALSE(clipped.empty());
+    }
+}
+
+TEST(LineClipping, FarEndPointKeepsTheVisibleEndAndTheDirection) {
+    const double far[][2] = {{1e9, 1e9}, {1e12, 3e11}, {-4e30, 1e30}, {3e38, -3e38}};
+    for (auto [x2, y2] : far) {
+        PixelSet pixels = drawnLine(800, 530, 400, 260, x2, y2);
+        EXPECT_TRUE(pixels.count({400, 260})) << x2 << ", " << y2;
+        for (auto pixel : pixels)
+            EXPECT_LE(distanceFromLine(pixel, 400, 260, x2, y2), 1.0) << x2 << ", " << y2;
+        // It runs on to the edge of the picture.
+        EXPECT_GE(pixels.size(), 260u) << x2 << ", " << y2;
+    }
+}
+
+TEST(LineClipping, LinesBesideThePictureDrawNothing) {
+    EXPECT_TRUE(drawnLine(800, 530, -10, -10, -10, 600).empty());
+    EXPECT_TRUE(drawnLine(800, 530, 810, 5, 2000, 400).empty());
+    EXPECT_TRUE(drawnLine(800, 530, -1e30, 1e30, 1e30, 1e30 + 1e25).empty());
+    EXPECT_TRUE(drawnLine(800, 530, 0, 0, NAN, 5).empty());
+}
+
+TEST(CircleOutline, ReachesExactlyRadiusPixelsAndLeavesTheInside) {
+    Picture picture;
+    ASSERT_TRUE(openDrawingContext());
+    useOutlinesAndTransparentText();
+    drawCircleOutline(101, 201, 4, kRed);
+    closeDrawingContext();
+    PixelSet red = pixelsOf(picture.image, kRedPixel);
+    int left = 1000, right = 0, top = 1000, bottom = 0;
+    for (auto [x, y] : red) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        EXPECT_EQ(red.count({202 - x, y}), 1u) << "mirror of " << x << "," << y;
+        EXPECT_EQ(red.count({x, 402 - y}), 1u) << "mirror of " << x << "," << y;
+    }
+    EXPECT_EQ(left, 97);
+    EXPECT_EQ(right, 105);
+    EXPECT_EQ(top, 197);
+    EXPECT_EQ(bottom, 205);
+    for (int y = 199; y <= 203; ++y)
+        for (int x = 99; x <= 103; ++x)
+            EXPECT_EQ(picture.image.pixel(x, y), kUntouched) << x << "," << y;
+}
+
+TEST(RectangleOutline, CoversItsBorderOnly) {
+    Picture picture;
+    ASSERT_TRUE(openDrawingContext());
+    useOutlinesAndTransparentText();
+    drawRectangleOutline(121, 151, 60, 30, kRed);
+    closeDrawingContext();
+    PixelSet red = pixelsOf(picture.image, kRedPixel);
+    EXPECT_EQ(red.size(), 2u * 60 + 2u * 30 - 4);
+    for (auto corner : {std::pair{121, 151}, {180, 151}, {121, 180}, {180, 180}})
+        EXPECT_TRUE(red.count(corner));
+    EXPECT_EQ(picture.image.pixel(150, 165), kUntouched);
+}
+
+TEST(DrawingState, ShapesAreFilledUntilTheSwitchToOutlines) {
+    Picture picture;
+    ASSERT_TRUE(openDrawingContext());
+    drawRectangleOutline(10, 10, 5, 5, kRed);
+    drawCircleOutline(50, 50, 4, kRed);
+    useOutlinesAndTransparentText();
+    drawRectangleOutline(100, 10, 5, 5, kRed);
+    closeDrawingContext();
+    EXPECT_EQ(picture.image.pixel(12, 12), kRedPixel);
+    EXPECT_EQ(picture.image.pixel(50, 50), kRedPixel);
+    EXPECT_EQ(picture.image.pixel(102, 12), kUntouched);
+
+    // The next context starts filled again.
+    ASSERT_TRUE(openDrawingContext());
+    drawRectangleOutline(200, 10, 5, 5, kRed);
+    closeDrawingContext();
+    EXPECT_EQ(picture.image.pixel(202, 12), kRedPixel);
+}
+
+TEST(Text, SetsOnlyItsGlyphPixelsInTheColour) {
+    Picture picture;
+    ASSERT_TRUE(openDrawingContext());
+    useOutlinesAndTransparentText();
+    drawText(125, 150, "Zug 1", kRed);
+    closeDrawingContext();
+    PixelSet red = pixelsOf(picture.image, kRedPixel);
+    ASSERT_FALSE(red.empty());
+    std::size_t other = 0;
+    for (int y = 0; y < picture.image.height(); ++y)
+        for (int x = 0; x < picture.image.width(); ++x) {
+            QRgb pixel = picture.image.pixel(x, y);
+            other += pixel != kRedPixel && pixel != kUntouched;
+        }
+    EXPECT_EQ(other, 0u) << "no smoothed or background pixels";
+    for (auto [x, y] : red) {
+        EXPECT_GE(x, 125);
+        EXPECT_GE(y, 150);
+        EXPECT_LT(y, 150 + 16);
+    }
+    // The cell's top-left is the anchor: the glyphs start near its top and left.
+    EXPECT_LE(red.begin()->first, 127);
+}
+
+TEST(DrawingContext, NothingIsDrawnWithoutOne) {
+    Picture picture;
+    fillRectangle(0, 0, 10, 10, kWhite);
+    drawLine(0, 0, 9, 9, kBlack);
+    EXPECT_TRUE(pixelsOf(picture.image, kUntouched).size() == 800u * 530u);
+    platform::setPicture(nullptr);
+    EXPECT_FALSE(openDrawingContext());
+}
+
+} // namespace

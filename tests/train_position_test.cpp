@@ -1,1 +1,94 @@
+#include "trackview/train_position.h"
+#include "waypoints/waypoint_table.h"
+
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+// Waypoint i lies at (10 i + 0.25, 3 i + 0.5): every waypoint is different and
+// tells its index.
+void fillTable(std::size_t waypoints) {
+    std::vector<float> xs, ys;
+    for (std::size_t i = 0; i < waypoints; ++i) {
+        xs.push_back(10.0f * static_cast<float>(i) + 0.25f);
+        ys.push_back(3.0f * static_cast<float>(i) + 0.5f);
+    }
+    fillWaypointTable(xs, ys);
+}
+
+struct OnWaypointCase {
+    int lastIndex;
+    std::int64_t position;
+    std::int64_t maximum;
+    std::size_t waypoint;
+};
+
+void PrintTo(const OnWaypointCase& c, std::ostream* out) {
+    *out << "lastIndex " << c.lastIndex << ", " << c.position << " of " << c.maximum;
+}
+
+class OnWaypoint : public testing::TestWithParam<OnWaypointCase> {};
+
+TEST_P(OnWaypoint, LandsExactlyOnIt) {
+    const OnWaypointCase& c = GetParam();
+    fillTable(static_cast<std::size_t>(c.lastIndex) + 1);
+    TrackPoint point = trainPosition(c.position, c.maximum);
+    EXPECT_EQ(point.x, waypointTable.x(c.waypoint));
+    EXPECT_EQ(point.y, waypointTable.y(c.waypoint));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(TrainPosition, OnWaypoint, testing::Values(
+    OnWaypointCase{4, 0, 10000, 0},
+    OnWaypointCase{4, 10000, 10000, 4},
+    OnWaypointCase{4, 5000, 10000, 2},          // t = 2 exactly
+    OnWaypointCase{0, 1, 10000, 0},             // one waypoint: always that one
+    OnWaypointCase{0, 7777, 10000, 0},
+    OnWaypointCase{10, 1000, 10000, 1},
+    OnWaypointCase{25, 2800, 10000, 7},         // t computes just above 7
+    OnWaypointCase{50, 5800, 10000, 29},        // t computes just below 29
+    OnWaypointCase{65535, 10000, 10000, 65535},
+    // Outside the slider's range the position is held at the nearer end.
+    OnWaypointCase{4, -5, 10000, 0},
+    OnWaypointCase{4, 20000, 10000, 4},
+    OnWaypointCase{4, 3, 0, 0},
+    OnWaypointCase{4, 3, -10, 0}));
+// clang-format on
+
+TEST(TrainPosition, HalfwayIsTheMeanOfTheEnclosingWaypoints) {
+    fillTable(4); // t = 1.5 for 5000 of 10000
+    TrackPoint point = trainPosition(5000, 10000);
+    EXPECT_EQ(point.x, 0.5f * waypointTable.x(1) + 0.5f * waypointTable.x(2));
+    EXPECT_EQ(point.y, 0.5f * waypointTable.y(1) + 0.5f * waypointTable.y(2));
+}
+
+TEST(TrainPosition, FirstPictureIsAThousandthAlongTheFirstSegment) {
+    fillTable(11); // t = 0.001 for 1 of 10000
+    TrackPoint point = trainPosition(1, 10000);
+    EXPECT_FLOAT_EQ(point.x, 0.25f + 0.001f * 10.0f);
+    EXPECT_FLOAT_EQ(point.y, 0.5f + 0.001f * 3.0f);
+}
+
+TEST(TrainPosition, MovesForwardAlongTheOpenPath) {
+    fillTable(7);
+    float previous = -1.0f;
+    for (std::int64_t position = 0; position <= 10000; position += 7) {
+        float x = trainPosition(position, 10000).x;
+        EXPECT_GE(x, previous) << "position " << position;
+        EXPECT_LE(x, waypointTable.x(6));
+        previous = x;
+    }
+}
+
+TEST(InterpolateLinear, MeetsItsEndsAndExtendsTheLine) {
+    EXPECT_EQ(interpolateLinear(3.0f, 4.0f, 100.5f, -7.25f, 3.0f), 100.5f);
+    EXPECT_EQ(interpolateLinear(3.0f, 4.0f, 100.5f, -7.25f, 4.0f), -7.25f);
+    EXPECT_EQ(interpolateLinear(0.0f, 2.0f, 0.0f, 10.0f, 1.0f), 5.0f);
+    EXPECT_EQ(interpolateLinear(0.0f, 1.0f, 0.0f, 10.0f, 2.0f), 20.0f);
+    EXPECT_EQ(interpolateLinear(1.0f, 0.0f, 10.0f, 0.0f, 0.25f), 2.5f);
+}
+
+} // namespace
