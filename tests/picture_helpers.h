@@ -15,12 +15,24 @@ struct Picture {
         : image(width, height, QImage::Format_RGB32) {
         image.fill(kUntouched);
         platform::setPicture(&image);
+        current() = &image;
     }
-    ~Picture() { platform::setPicture(nullptr); }
+    // A picture made while another is in use hands the drawing back to it.
+    ~Picture() {
+        current() = previous;
+        platform::setPicture(previous);
+    }
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
     QImage image;
+
+  private:
+    static QImage*& current() {
+        static QImage* picture = nullptr;
+        return picture;
+    }
+    QImage* previous = current();
 };
 
 using PixelSet = std::set<std::pair<int, int>>;

@@ -1,0 +1,352 @@
+#include "x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// A window can vanish between finding it and asking about it; that is an
+// answer, not a reason to end the test process as Xlib's default handler would.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+} // namespace
+
+bool waitUntil(Milliseconds timeout, const std::function<bool()>& ready) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (ready())
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+TemporaryDirectory::TemporaryDirectory(const std::string& stem) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        fail("mkdtemp " + pattern);
+    path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+ChildProcess::ChildProcess(const Options& options) {
+    // Everything the child needs is prepared here: after fork it only makes
+    // system calls.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string text = *entry;
+        std::string name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const auto& [key, value] : options.environment)
+            replaced = replaced || key == name;
+        for (const auto& key : options.unsetEnvironment)
+            replaced = replaced || key == name;
+        if (!replaced)
+            environment.push_back(text);
+    }
+    for (const auto& [key, value] : options.environment)
+        environment.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (auto& text : environment)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> arguments = options.arguments;
+    std::vector<char*> argv;
+    for (auto& text : arguments)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const std::string directory = options.workingDirectory.string();
+    const std::string output =
+        options.outputFile.empty() ? std::string("/dev/null") : options.outputFile.string();
+
+    pid_ = ::fork();
+    if (pid_ < 0)
+        fail("fork");
+    if (pid_ == 0) {
+        ::setpgid(0, 0);
+        int input = ::open("/dev/null", O_RDONLY);
+        int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (input < 0 || out < 0 || ::dup2(input, 0) < 0 || ::dup2(out, 1) < 0 ||
+            ::dup2(out, 2) < 0)
+            ::_exit(126);
+        if (options.inheritedFd >= 0 && ::dup2(options.inheritedFd, 3) < 0)
+            ::_exit(126);
+        if (!directory.empty() && ::chdir(directory.c_str()) != 0)
+            ::_exit(126);
+        if (options.user && (::setgroups(0, nullptr) != 0 ||
+                             ::setgid(options.user->second) != 0 ||
+                             ::setuid(options.user->first) != 0))
+            ::_exit(126);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    // Also from this side, so that stop() finds the group even if the child
+    // has not run yet.
+    ::setpgid(pid_, pid_);
+}
+
+ChildProcess::~ChildProcess() { stop(); }
+
+bool ChildProcess::waitForExit(Milliseconds timeout) {
+    return waitUntil(timeout, [this] {
+        if (exited_)
+            return true;
+        pid_t result = ::waitpid(pid_, &status_, WNOHANG);
+        if (result == pid_)
+            exited_ = true;
+        return exited_;
+    });
+}
+
+bool ChildProcess::exitedWith(int code) const {
+    return exited_ && WIFEXITED(status_) && WEXITSTATUS(status_) == code;
+}
+
+std::string ChildProcess::describeEnd() const {
+    if (!exited_)
+        return "still running";
+    if (WIFEXITED(status_))
+        return "exit code " + std::to_string(WEXITSTATUS(status_));
+    if (WIFSIGNALED(status_))
+        return "killed by signal " + std::to_string(WTERMSIG(status_));
+    return "ended with status " + std::to_string(status_);
+}
+
+void ChildProcess::stop() {
+    if (pid_ <= 0)
+        return;
+    // The group also holds whatever the child started (Xvfb runs xkbcomp).
+    ::kill(-pid_, SIGTERM);
+    if (!waitForExit(3s)) {
+        ::kill(-pid_, SIGKILL);
+        if (!exited_ && ::waitpid(pid_, &status_, 0) == pid_)
+            exited_ = true;
+    }
+    ::kill(-pid_, SIGKILL);
+    pid_ = -1;
+}
+
+std::string describe(Rgb colour) {
+    return "(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
+           std::to_string(colour.blue) + ")";
+}
+
+XServer::XServer(const std::filesystem::path& logFile) {
+    XSetErrorHandler(ignoreXError);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        fail("pipe2");
+    ChildProcess::Options options;
+    options.arguments = {XVFB_PROGRAM, "-displayfd", "3", "-screen", "0", "1280x1024x24",
+                         "-nolisten", "tcp", "-noreset"};
+    options.outputFile = logFile;
+    options.inheritedFd = pipeFds[1];
+    server_.emplace(options);
+    ::close(pipeFds[1]);
+
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    const auto deadline = Clock::now() + kStartTimeout;
+    while (number.find('\n') == std::string::npos) {
+        auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()).count();
+        pollfd reader{pipeFds[0], POLLIN, 0};
+        if (left <= 0 || ::poll(&reader, 1, static_cast<int>(left)) <= 0)
+            break;
+        char buffer[32];
+        ssize_t count = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        number.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(pipeFds[0]);
+    if (number.find('\n') == std::string::npos)
+        throw std::runtime_error("Xvfb did not report a display; see " + logFile.string());
+    displayName_ = ":" + number.substr(0, number.find('\n'));
+    display_ = XOpenDisplay(displayName_.c_str());
+    if (display_ == nullptr)
+        throw std::runtime_error("cannot connect to Xvfb on " + displayName_);
+}
+
+XServer::~XServer() {
+    if (display_ != nullptr)
+        XCloseDisplay(display_);
+    server_.reset();
+}
+
+void XServer::setResolution(int dotsPerInch) {
+    std::string resources = "Xft.dpi:\t" + std::to_string(dotsPerInch) + "\n";
+    XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(display_, False);
+}
+
+namespace {
+
+std::string textProperty(Display* display, Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 8)
+            text.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<unsigned long> XServer::windowsTitled(const std::string& title) {
+    std::vector<unsigned long> found;
+    Window root = DefaultRootWindow(display_);
+    Window rootReturn = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    // Without a window manager every top-level window is a child of the root.
+    if (XQueryTree(display_, root, &rootReturn, &parent, &children, &count) == 0)
+        return found;
+    const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+            continue;
+        std::string name = textProperty(display_, children[i], netName);
+        if (name.empty())
+            name = textProperty(display_, children[i], XA_WM_NAME);
+        if (name == title)
+            found.push_back(children[i]);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+unsigned long XServer::waitForWindow(const std::string& title, Milliseconds timeout) {
+    unsigned long window = 0;
+    waitUntil(timeout, [&] {
+        auto windows = windowsTitled(title);
+        window = windows.empty() ? 0 : windows.front();
+        return window != 0;
+    });
+    return window;
+}
+
+std::optional<WindowGeometry> XServer::geometry(unsigned long window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window, &attributes) == 0)
+        return std::nullopt;
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y,
+                               &child))
+        return std::nullopt;
+    return WindowGeometry{x, y, attributes.width, attributes.height};
+}
+
+std::optional<Picture> XServer::grab(unsigned long window) {
+    auto size = geometry(window);
+    if (!size)
+        return std::nullopt;
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(size->width),
+                              static_cast<unsigned>(size->height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return std::nullopt;
+    auto component = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0)
+            return std::uint8_t{0};
+        while ((mask & 1) == 0) {
+            mask >>= 1;
+            pixel >>= 1;
+        }
+        return static_cast<std::uint8_t>((pixel & mask) * 255 / mask);
+    };
+    std::vector<Rgb> pixels;
+    pixels.reserve(static_cast<std::size_t>(size->width) * size->height);
+    for (int y = 0; y < size->height; ++y)
+        for (int x = 0; x < size->width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            pixels.push_back({component(pixel, image->red_mask),
+                              component(pixel, image->green_mask),
+                              component(pixel, image->blue_mask)});
+        }
+    XDestroyImage(image);
+    return Picture(size->width, size->height, std::move(pixels));
+}
+
+void XServer::sendCloseRequest(unsigned long window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+bool XServer::focus(unsigned long window) {
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+    Window focused = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    return focused == window;
+}
+
+void XServer::pressKey(unsigned long keysym) {
+    KeyCode code = XKeysymToKeycode(display_, keysym);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XServer::click(unsigned long window, int x, int y) {
+    auto where = geometry(window);
+    if (!where)
+        return;
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), where->x + x, where->y + y,
+                         CurrentTime);
+    XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+} // namespace e2e
