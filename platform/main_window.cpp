@@ -7,13 +7,17 @@
 #include "platform/slider_notifications.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSlider>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 
 namespace platform {
@@ -82,6 +86,13 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
 
     mainWindow->show();
     mainWindow->activateWindow();
+    // Let the window come up with its cleared client area before the table
+    // loads, so a large table never leaves the user without a window.
+    QDeadlineTimer deadline(2000);
+    while (!mainWindow->windowHandle()->isExposed() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
 }
 
 void createPositionSlider(int left, int top, int width, int height, int minimum, int maximum) {
