@@ -34,7 +34,11 @@ void endPlatform() {
     application.reset();
 }
 
-double dotsPerInchX() { return resolutionX; }
-double dotsPerInchY() { return resolutionY; }
+double dotsPerInchX() {
+    return resolutionX;
+}
+double dotsPerInchY() {
+    return resolutionY;
+}
 
 } // namespace platform

@@ -21,7 +21,9 @@ bool outlines = false;
 PixelBuffer buffer{};
 std::optional<QPainter> textPainter;
 
-std::uint32_t toPixel(Colour colour) { return qRgb(colour.red, colour.green, colour.blue); }
+std::uint32_t toPixel(Colour colour) {
+    return qRgb(colour.red, colour.green, colour.blue);
+}
 
 } // namespace
 

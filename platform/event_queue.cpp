@@ -16,7 +16,9 @@ void postSliderNotification() {
         waiting.push_back(Event::SliderChanged);
 }
 
-void postCloseRequest() { waiting.push_back(Event::CloseRequested); }
+void postCloseRequest() {
+    waiting.push_back(Event::CloseRequested);
+}
 
 bool takeWaitingEvent(Event& event) {
     if (waiting.empty())
@@ -33,6 +35,8 @@ Event waitForEvent() {
     return event;
 }
 
-void pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+void pause(int milliseconds) {
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
 
 } // namespace platform

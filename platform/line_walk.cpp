@@ -18,7 +18,9 @@ Wide floorDiv(Wide n, Wide d) { // d > 0
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
-Wide ceilDiv(Wide n, Wide d) { return -floorDiv(-n, d); }
+Wide ceilDiv(Wide n, Wide d) {
+    return -floorDiv(-n, d);
+}
 
 // Cuts a segment with a far-away end point down to the exact range. The
 // parameter is measured from the nearer end point so its precision is kept.
@@ -60,8 +62,8 @@ bool clipToExactRange(double& x1, double& y1, double& x2, double& y2) {
 // Walks along the major axis a, one pixel per step; the minor axis b moves
 // away from b0 by m(s) = floor((2 s |db| + da) / (2 da)) after s steps, that is
 // the exact line rounded to the nearest pixel, halves away from the start.
-void walkIntegerLine(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0,
-                     std::int64_t x1, std::int64_t y1, std::uint32_t pixel) {
+void walkIntegerLine(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                     std::int64_t y1, std::uint32_t pixel) {
     bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
     std::int64_t a0 = xMajor ? x0 : y0, b0 = xMajor ? y0 : x0;
     std::int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;

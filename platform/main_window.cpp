@@ -110,7 +110,9 @@ void createPositionSlider(int left, int top, int width, int height, int minimum,
     mainWindow->slider = slider;
 }
 
-int sliderPosition() { return mainWindow && mainWindow->slider ? mainWindow->slider->value() : 0; }
+int sliderPosition() {
+    return mainWindow && mainWindow->slider ? mainWindow->slider->value() : 0;
+}
 
 int sliderMaximum() {
     return mainWindow && mainWindow->slider ? mainWindow->slider->maximum() : 0;

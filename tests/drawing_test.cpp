@@ -24,8 +24,8 @@ double distanceFromLine(std::pair<int, int> pixel, double x1, double y1, double 
     long double length = std::hypot(dx, dy);
     if (length == 0)
         return std::hypot(pixel.first - x1, pixel.second - y1);
-    return static_cast<double>(
-        std::fabs(dx * (pixel.second - y1) - dy * (pixel.first - x1)) / length);
+    return static_cast<double>(std::fabs(dx * (pixel.second - y1) - dy * (pixel.first - x1)) /
+                               length);
 }
 
 TEST(FillRectangle, CoversExactlyItsArea) {
@@ -76,12 +76,14 @@ INSTANTIATE_TEST_SUITE_P(Drawing, LineInside, testing::Values(
 // A line that leaves the picture is clipped, never bent: its visible pixels
 // are the same as in a picture large enough to hold all of it.
 TEST(LineClipping, VisiblePartMatchesTheWholeLine) {
-    const LineCase cases[] = {{10, 20, 2000, 1500}, {-1000, 250, 1900, 261},
-                              {700, -300, 100, 1400}, {-50, -50, 900, 600}};
+    const LineCase cases[] = {{10, 20, 2000, 1500},
+                              {-1000, 250, 1900, 261},
+                              {700, -300, 100, 1400},
+                              {-50, -50, 900, 600}};
     for (const LineCase& c : cases) {
         const int shift = 1000; // the large picture has the small one at (1000, 1000)
-        PixelSet whole = drawnLine(3000, 3000, c.x1 + shift, c.y1 + shift, c.x2 + shift,
-                                   c.y2 + shift);
+        PixelSet whole =
+            drawnLine(3000, 3000, c.x1 + shift, c.y1 + shift, c.x2 + shift, c.y2 + shift);
         PixelSet clipped = drawnLine(800, 530, c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(clipped, within(shifted(whole, -shift, -shift), 800, 530))
             << testing::PrintToString(c);

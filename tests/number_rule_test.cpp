@@ -16,7 +16,9 @@ struct Case {
     float expected;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class NumberRule : public testing::TestWithParam<Case> {};
 

@@ -115,9 +115,9 @@ TEST(DisplayScaling, ConvertsAndRoundsHalvesAwayFromZero) {
     EXPECT_EQ(platform::toDevicePixels(530, 144), 795);
     EXPECT_EQ(platform::toDevicePixels(8, 144), 12);
     EXPECT_EQ(platform::toDevicePixels(20, 144), 30);
-    EXPECT_EQ(platform::toDevicePixels(1, 144), 2);  // 1.5
-    EXPECT_EQ(platform::toDevicePixels(1, 48), 1);   // 0.5
-    EXPECT_EQ(platform::toDevicePixels(3, 120), 4);  // 3.75
+    EXPECT_EQ(platform::toDevicePixels(1, 144), 2); // 1.5
+    EXPECT_EQ(platform::toDevicePixels(1, 48), 1);  // 0.5
+    EXPECT_EQ(platform::toDevicePixels(3, 120), 4); // 3.75
     EXPECT_EQ(platform::toDevicePixels(530, 96), 530);
 }
 

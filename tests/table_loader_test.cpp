@@ -17,7 +17,9 @@ struct Waypoint {
     float y;
 };
 
-bool same(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+bool same(float a, float b) {
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
 
 std::vector<Waypoint> load(const std::string& bytes, std::size_t blockSize,
                            CoordinateSettings settings = kViewerSettings) {
@@ -34,7 +36,8 @@ std::vector<Waypoint> load(const std::string& bytes, std::size_t blockSize,
 // Every file is also fed in blocks of 1, 2 and 3 bytes: a terminator split
 // across two blocks must read the same as a whole one.
 void expectTable(const std::string& bytes, const std::vector<Waypoint>& expected) {
-    for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, bytes.size() + 1}) {
+    for (std::size_t blockSize :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, bytes.size() + 1}) {
         std::vector<Waypoint> table = load(bytes, blockSize);
         ASSERT_EQ(table.size(), expected.size()) << "block size " << blockSize;
         for (std::size_t i = 0; i < table.size(); ++i) {
@@ -51,7 +54,9 @@ struct LineCase {
     Waypoint expected;
 };
 
-void PrintTo(const LineCase& c, std::ostream* out) { *out << '"' << c.line << '"'; }
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << '"' << c.line << '"';
+}
 
 class OneLine : public testing::TestWithParam<LineCase> {};
 
@@ -92,11 +97,15 @@ struct FileCase {
     std::vector<Waypoint> expected;
 };
 
-void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FileCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WholeFile : public testing::TestWithParam<FileCase> {};
 
-TEST_P(WholeFile, GivesItsTable) { expectTable(GetParam().bytes, GetParam().expected); }
+TEST_P(WholeFile, GivesItsTable) {
+    expectTable(GetParam().bytes, GetParam().expected);
+}
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Files, WholeFile, testing::Values(

@@ -111,8 +111,12 @@ TEST(TrackView, SegmentsBeyondTheDrawingAreaStayUntilOverdrawn) {
 TEST(TrackView, SkipsOnlySegmentsWithEndPointsThatAreNoNumbers) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    useTable({{100.0f, 100.0f}, {nan, 5.0f}, {200.0f, 100.0f}, {300.0f, inf},
-              {200.0f, 200.0f}, {100.0f, 200.0f}});
+    useTable({{100.0f, 100.0f},
+              {nan, 5.0f},
+              {200.0f, 100.0f},
+              {300.0f, inf},
+              {200.0f, 200.0f},
+              {100.0f, 200.0f}});
     Picture picture;
     drawTrackView(10000, 10000);
     PixelSet black = pixelsOf(picture.image, kBlackPixel);
@@ -168,8 +172,7 @@ TEST_P(Marker, StandsWhereItsRoundingRulesPutIt) {
         platform::openDrawingContext();
         platform::useOutlinesAndTransparentText();
         platform::drawCircleOutline(c.circleX, c.circleY, 4, platform::kRed);
-        platform::drawLine(c.leaderFromX, c.leaderFromY, c.leaderToX, c.leaderToY,
-                           platform::kRed);
+        platform::drawLine(c.leaderFromX, c.leaderFromY, c.leaderToX, c.leaderToY, platform::kRed);
         platform::drawRectangleOutline(c.boxX, c.boxY, 60, 30, platform::kRed);
         platform::closeDrawingContext();
         return pixelsOf(alone.image, kRedPixel);

@@ -16,7 +16,9 @@ int shape(float position, double offset = 0.0) {
     return static_cast<int>(shapePixel(position, offset));
 }
 
-int text(float position, double offset) { return static_cast<int>(textPixel(position, offset)); }
+int text(float position, double offset) {
+    return static_cast<int>(textPixel(position, offset));
+}
 
 } // namespace
 

@@ -18,8 +18,8 @@ TrackPoint trainPosition(std::int64_t position, std::int64_t maximum) {
     if (maximum <= 0)
         position = maximum = 0;
     position = std::clamp<std::int64_t>(position, 0, maximum);
-    double fraction = maximum > 0 ? static_cast<double>(position) / static_cast<double>(maximum)
-                                  : 0.0;
+    double fraction =
+        maximum > 0 ? static_cast<double>(position) / static_cast<double>(maximum) : 0.0;
     double t = fraction * lastIndex;
     double lower = std::floor(t);
     double upper = std::ceil(t);

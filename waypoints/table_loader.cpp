@@ -4,7 +4,9 @@
 
 namespace {
 
-bool endsLine(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+bool endsLine(char c) {
+    return c == '\n' || c == '\r' || c == '\0';
+}
 
 std::size_t findLineEnd(std::string_view bytes, std::size_t from) {
     while (from < bytes.size() && !endsLine(bytes[from]))

@@ -11,7 +11,9 @@ constexpr const char* kTableFileName = "Tabelle-Wegpunkte.txt";
 constexpr std::size_t kBlockSize = 64 * 1024;
 } // namespace
 
-bool openWaypointFile() { return platform::openExclusiveFile(kTableFileName); }
+bool openWaypointFile() {
+    return platform::openExclusiveFile(kTableFileName);
+}
 
 void loadWaypointTable() {
     TableLoader loader({TrackOffsetX, TrackOffsetY, TrackScale});
@@ -26,4 +28,6 @@ void loadWaypointTable() {
     fillWaypointTable(loader.xs(), loader.ys());
 }
 
-void closeWaypointFile() { platform::closeExclusiveFile(); }
+void closeWaypointFile() {
+    platform::closeExclusiveFile();
+}

@@ -23,4 +23,6 @@ void fillWaypointTable(const std::vector<float>& xs, const std::vector<float>& y
     lastIndex = static_cast<std::uint16_t>(xs.empty() ? 0 : xs.size() - 1);
 }
 
-bool hasWaypoints() { return waypointTable.columns > 0; }
+bool hasWaypoints() {
+    return waypointTable.columns > 0;
+}
