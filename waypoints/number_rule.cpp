@@ -177,6 +177,21 @@ float parseCoordinate(std::string_view text) {
         negative = text[i++] == '-';
     std::string_view rest = text.substr(i);
 
+    // The usual field is a plain decimal such as "123.456": from_chars alone reads
+    // the same longest number that the scan below would hand it. Only where it
+    // stops at an exponent letter that it left unread (an exponent that breaks
+    // off), or the value lies outside double range, does the full scan decide.
+    if (!rest.empty() && isDigit(rest[0]) &&
+        !(rest.size() >= 2 && rest[0] == '0' && lower(rest[1]) == 'x')) {
+        const char* end = rest.data() + rest.size();
+        double number = 0.0;
+        auto result = std::from_chars(rest.data(), end, number);
+        if (result.ec == std::errc() && !(result.ptr != end && lower(*result.ptr) == 'e')) {
+            float value = static_cast<float>(number);
+            return negative ? -value : value;
+        }
+    }
+
     bool matchedWord = false;
     float word = 0.0f;
     if (!scanWord(rest, matchedWord, word))
