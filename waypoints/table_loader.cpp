@@ -2,16 +2,43 @@
 
 #include "waypoints/number_rule.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 bool endsLine(char c) {
     return c == '\n' || c == '\r' || c == '\0';
 }
 
+// True when one of the eight bytes of v is below 14, which every terminator
+// is; text bytes seldom are, so a word without one is passed over whole.
+bool mayHoldTerminator(std::uint64_t v) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    return ((v - 14 * kOnes) & ~v & kHighBits) != 0;
+}
+
 std::size_t findLineEnd(std::string_view bytes, std::size_t from) {
+    while (from + 8 <= bytes.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + from, sizeof word);
+        if (mayHoldTerminator(word))
+            break;
+        from += 8;
+    }
     while (from < bytes.size() && !endsLine(bytes[from]))
         ++from;
     return from;
+}
+
+// The first comma at or after `from`. Fields are short, so a plain loop beats
+// a library search here.
+std::size_t findComma(std::string_view text, std::size_t from) {
+    for (; from < text.size(); ++from)
+        if (text[from] == ',')
+            return from;
+    return std::string_view::npos;
 }
 
 std::string_view trimSpaces(std::string_view text) {
@@ -28,7 +55,7 @@ std::string_view fieldAfter(std::string_view line, std::size_t separator, std::s
         next = std::string_view::npos;
         return {};
     }
-    next = line.find(',', separator + 1);
+    next = findComma(line, separator + 1);
     std::size_t end = next == std::string_view::npos ? line.size() : next;
     return line.substr(separator + 1, end - separator - 1);
 }
@@ -44,7 +71,7 @@ void coordinateFields(std::string_view line, std::string_view& xField, std::stri
     line = trimSpaces(line);
     std::size_t afterX = 0;
     std::size_t afterY = 0;
-    xField = fieldAfter(line, line.find(','), afterX);
+    xField = fieldAfter(line, findComma(line, 0), afterX);
     yField = fieldAfter(line, afterX, afterY);
 }
 
