@@ -31,7 +31,9 @@ using Clock = std::chrono::steady_clock;
 
 // A window can vanish between finding it and asking about it; that is an
 // answer, not a reason to end the test process as Xlib's default handler would.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 } // namespace
 
@@ -102,8 +104,7 @@ ChildProcess::ChildProcess(const Options& options) {
             ::_exit(126);
         if (!directory.empty() && ::chdir(directory.c_str()) != 0)
             ::_exit(126);
-        if (options.user && (::setgroups(0, nullptr) != 0 ||
-                             ::setgid(options.user->second) != 0 ||
+        if (options.user && (::setgroups(0, nullptr) != 0 || ::setgid(options.user->second) != 0 ||
                              ::setuid(options.user->first) != 0))
             ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());
@@ -114,44 +115,52 @@ ChildProcess::ChildProcess(const Options& options) {
     ::setpgid(pid_, pid_);
 }
 
-ChildProcess::~ChildProcess() { stop(); }
+ChildProcess::~ChildProcess() {
+    stop();
+}
 
 bool ChildProcess::waitForExit(Milliseconds timeout) {
+    // The ended child is left unreaped (WNOWAIT), so that its process group
+    // cannot be reused until stop() has cleared it.
     return waitUntil(timeout, [this] {
         if (exited_)
             return true;
-        pid_t result = ::waitpid(pid_, &status_, WNOHANG);
-        if (result == pid_)
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid_) {
             exited_ = true;
+            endCode_ = info.si_code;
+            endStatus_ = info.si_status;
+        }
         return exited_;
     });
 }
 
 bool ChildProcess::exitedWith(int code) const {
-    return exited_ && WIFEXITED(status_) && WEXITSTATUS(status_) == code;
+    return exited_ && endCode_ == CLD_EXITED && endStatus_ == code;
 }
 
 std::string ChildProcess::describeEnd() const {
     if (!exited_)
         return "still running";
-    if (WIFEXITED(status_))
-        return "exit code " + std::to_string(WEXITSTATUS(status_));
-    if (WIFSIGNALED(status_))
-        return "killed by signal " + std::to_string(WTERMSIG(status_));
-    return "ended with status " + std::to_string(status_);
+    if (endCode_ == CLD_EXITED)
+        return "exit code " + std::to_string(endStatus_);
+    return "killed by signal " + std::to_string(endStatus_);
 }
 
 void ChildProcess::stop() {
     if (pid_ <= 0)
         return;
-    // The group also holds whatever the child started (Xvfb runs xkbcomp).
-    ::kill(-pid_, SIGTERM);
-    if (!waitForExit(3s)) {
-        ::kill(-pid_, SIGKILL);
-        if (!exited_ && ::waitpid(pid_, &status_, 0) == pid_)
-            exited_ = true;
+    if (!exited_) {
+        ::kill(-pid_, SIGTERM);
+        waitForExit(3s);
     }
+    // Whatever is left of the group (Xvfb runs xkbcomp) goes too; the group
+    // still exists while its leader is unreaped.
     ::kill(-pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
     pid_ = -1;
 }
 
@@ -166,8 +175,8 @@ XServer::XServer(const std::filesystem::path& logFile) {
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         fail("pipe2");
     ChildProcess::Options options;
-    options.arguments = {XVFB_PROGRAM, "-displayfd", "3", "-screen", "0", "1280x1024x24",
-                         "-nolisten", "tcp", "-noreset"};
+    options.arguments = {XVFB_PROGRAM,   "-displayfd", "3",   "-screen", "0",
+                         "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
     options.outputFile = logFile;
     options.inheritedFd = pipeFds[1];
     server_.emplace(options);
@@ -275,8 +284,7 @@ std::optional<WindowGeometry> XServer::geometry(unsigned long window) {
     int x = 0;
     int y = 0;
     Window child = None;
-    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y,
-                               &child))
+    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
         return std::nullopt;
     return WindowGeometry{x, y, attributes.width, attributes.height};
 }

@@ -20,9 +20,11 @@ using namespace std::chrono_literals;
 using Milliseconds = std::chrono::milliseconds;
 
 // Every wait on the program or the server is bounded by one of these; they
-// guard against hangs and measure nothing.
-inline constexpr Milliseconds kStartTimeout = 15s;
-inline constexpr Milliseconds kReactionTimeout = 8s;
+// guard against hangs and measure nothing. A start-up step (the server, the
+// first window, the first picture after loading a large table in a sanitizer
+// build on a busy machine) gets more room than a reaction to input.
+inline constexpr Milliseconds kStartTimeout = 20s;
+inline constexpr Milliseconds kReactionTimeout = 5s;
 
 // Calls `ready` every few milliseconds until it returns true or `timeout` has
 // passed; returns its last answer.
@@ -73,7 +75,8 @@ class ChildProcess {
   private:
     pid_t pid_ = -1;
     bool exited_ = false;
-    int status_ = 0;
+    int endCode_ = 0;   // CLD_EXITED, CLD_KILLED, ...
+    int endStatus_ = 0; // exit code or signal
 };
 
 struct Rgb {
