@@ -1,0 +1,169 @@
+// Measures one start of the viewer from outside, on a running X server: the
+// time from the start of the process to the first picture on the screen, and
+// the processor time the process takes afterwards while nobody touches it.
+// Then it asks the window to close, as a window manager would.
+//
+// startup_probe PROGRAM WORKDIR TIMEFILE IDLE_SECONDS
+// prints "first_picture_ms=... idle_ticks=... idle_seconds=..." on success.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+Window findWindow(Display* display, Window parent, const char* title) {
+    Window root = 0, parentOut = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name != nullptr) {
+            if (std::strcmp(name, title) == 0)
+                found = children[i];
+            XFree(name);
+        }
+        if (found == 0)
+            found = findWindow(display, children[i], title);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// The first picture clears the drawing area to white; before it the window
+// shows its grey background there. Two far corners of the area must be white.
+bool showsPicture(Display* display, Window window) {
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{799, 499}}) {
+        XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return false;
+        unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        if ((pixel & 0xffffff) != 0xffffff)
+            return false;
+    }
+    return true;
+}
+
+// utime + stime of a process, in clock ticks.
+long processorTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stol(field);
+        if (i == 15)
+            stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+// The viewer runs as the only child of /usr/bin/time.
+pid_t childOf(pid_t parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                           "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
+
+void requestClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s PROGRAM WORKDIR TIMEFILE IDLE_SECONDS\n", argv[0]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    XSetErrorHandler(ignoreXErrors);
+
+    const auto start = Clock::now();
+    pid_t timer = fork();
+    if (timer == 0) {
+        if (chdir(argv[2]) != 0)
+            _exit(127);
+        execl("/usr/bin/time", "time", "-v", "-o", argv[3], argv[1], static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    Window window = 0;
+    double firstPictureMs = -1.0;
+    while (Clock::now() - start < std::chrono::seconds(20)) {
+        if (window == 0)
+            window = findWindow(display, DefaultRootWindow(display), "Wegpunkte");
+        if (window != 0 && showsPicture(display, window)) {
+            firstPictureMs =
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+
+    long idleTicks = -1;
+    const double idleSeconds = std::atof(argv[4]);
+    if (firstPictureMs >= 0.0) {
+        pid_t viewer = childOf(timer);
+        // Let the start-up settle, then count what the untouched program uses.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        long before = processorTicks(viewer);
+        std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+        long after = processorTicks(viewer);
+        if (before >= 0 && after >= 0)
+            idleTicks = after - before;
+        requestClose(display, window);
+    } else if (window != 0) {
+        requestClose(display, window);
+    }
+    int status = 0;
+    waitpid(timer, &status, 0);
+    XCloseDisplay(display);
+    if (firstPictureMs < 0.0) {
+        std::fprintf(stderr, "no picture within 20 s\n");
+        return 1;
+    }
+    std::printf("first_picture_ms=%.2f idle_ticks=%ld idle_seconds=%.1f\n", firstPictureMs,
+                idleTicks, idleSeconds);
+    return 0;
+}
