@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -165,8 +166,11 @@ void ChildProcess::stop() {
 }
 
 std::string describe(Rgb colour) {
-    return "(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
-           std::to_string(colour.blue) + ")";
+    // A stream rather than string concatenation: GCC 12 at -O3 warns falsely
+    // (-Wrestrict) on chains of operator+ with a literal first.
+    std::ostringstream text;
+    text << '(' << int{colour.red} << ", " << int{colour.green} << ", " << int{colour.blue} << ')';
+    return text.str();
 }
 
 XServer::XServer(const std::filesystem::path& logFile) {
@@ -199,7 +203,8 @@ XServer::XServer(const std::filesystem::path& logFile) {
     ::close(pipeFds[0]);
     if (number.find('\n') == std::string::npos)
         throw std::runtime_error("Xvfb did not report a display; see " + logFile.string());
-    displayName_ = ":" + number.substr(0, number.find('\n'));
+    displayName_ = number.substr(0, number.find('\n'));
+    displayName_.insert(displayName_.begin(), ':');
     display_ = XOpenDisplay(displayName_.c_str());
     if (display_ == nullptr)
         throw std::runtime_error("cannot connect to Xvfb on " + displayName_);
