@@ -79,31 +79,28 @@ void walkIntegerLine(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0
 
     // Steps s from sFirst to sLast are visible; m is the minor offset at sFirst
     // and r the remainder of its division, kept in [0, 2 da).
-    std::int64_t sFirst = 0, sLast = da, m = 0, r = da;
-    bool inside = a0 >= 0 && a1 < aLimit && std::min(b0, b1) >= 0 && std::max(b0, b1) < bLimit;
-    if (!inside) {
-        Wide lo = std::max<Wide>(0, -a0);
-        Wide hi = std::min<Wide>(da, aLimit - 1 - a0);
-        // The range of m that keeps b inside the buffer.
-        Wide mLo = bSign > 0 ? -b0 : b0 - (bLimit - 1);
-        Wide mHi = bSign > 0 ? bLimit - 1 - b0 : b0;
-        if (dbAbs == 0) {
-            if (mLo > 0 || mHi < 0)
-                return;
-        } else {
-            lo = std::max(lo, ceilDiv(2 * Wide{da} * mLo - da, 2 * Wide{dbAbs}));
-            hi = std::min(hi, floorDiv(2 * Wide{da} * (mHi + 1) - da - 1, 2 * Wide{dbAbs}));
-        }
-        if (lo > hi)
+    Wide lo = std::max<Wide>(0, -a0);
+    Wide hi = std::min<Wide>(da, aLimit - 1 - a0);
+    // The range of m that keeps b inside the buffer.
+    Wide mLo = bSign > 0 ? -b0 : b0 - (bLimit - 1);
+    Wide mHi = bSign > 0 ? bLimit - 1 - b0 : b0;
+    if (dbAbs == 0) {
+        if (mLo > 0 || mHi < 0)
             return;
-        sFirst = static_cast<std::int64_t>(lo);
-        sLast = static_cast<std::int64_t>(hi);
-        if (da > 0) {
-            Wide numerator = 2 * Wide{sFirst} * dbAbs + da;
-            Wide q = floorDiv(numerator, 2 * Wide{da});
-            m = static_cast<std::int64_t>(q);
-            r = static_cast<std::int64_t>(numerator - q * 2 * Wide{da});
-        }
+    } else {
+        lo = std::max(lo, ceilDiv(2 * Wide{da} * mLo - da, 2 * Wide{dbAbs}));
+        hi = std::min(hi, floorDiv(2 * Wide{da} * (mHi + 1) - da - 1, 2 * Wide{dbAbs}));
+    }
+    if (lo > hi)
+        return;
+    const auto sFirst = static_cast<std::int64_t>(lo);
+    const auto sLast = static_cast<std::int64_t>(hi);
+    std::int64_t m = 0, r = da;
+    if (da > 0) {
+        Wide numerator = 2 * Wide{sFirst} * dbAbs + da;
+        Wide q = floorDiv(numerator, 2 * Wide{da});
+        m = static_cast<std::int64_t>(q);
+        r = static_cast<std::int64_t>(numerator - q * 2 * Wide{da});
     }
 
     const std::ptrdiff_t aStep = xMajor ? 1 : buffer.stride;
@@ -123,10 +120,40 @@ void walkIntegerLine(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0
     }
 }
 
-} // namespace
+// A line with both end points in the buffer: the walk above without any
+// clipping arithmetic. Most track segments are of this kind.
+inline void walkLineInside(const PixelBuffer& buffer, int x0, int y0, int x1, int y1,
+                           std::uint32_t pixel) {
+    int dx = x1 - x0, dy = y1 - y0;
+    bool xMajor = std::abs(dx) >= std::abs(dy);
+    // The same start and direction as the clipped walk, so both set the same pixels.
+    if (xMajor ? x1 < x0 : y1 < y0) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        dx = -dx;
+        dy = -dy;
+    }
+    const int da = xMajor ? dx : dy;
+    const int db = xMajor ? dy : dx;
+    const std::ptrdiff_t aStep = xMajor ? 1 : buffer.stride;
+    const std::ptrdiff_t bStep = (xMajor ? buffer.stride : 1) * (db < 0 ? -1 : 1);
+    const int twiceDa = 2 * da, twiceDb = 2 * std::abs(db);
+    std::uint32_t* p = buffer.bits + y0 * buffer.stride + x0;
+    int r = da;
+    for (int s = 0; s <= da; ++s) {
+        *p = pixel;
+        p += aStep;
+        r += twiceDb;
+        if (r >= twiceDa) {
+            r -= twiceDa;
+            p += bStep;
+        }
+    }
+}
 
-void walkLine(const PixelBuffer& buffer, double x1, double y1, double x2, double y2,
-              std::uint32_t pixel) {
+// Kept out of line so that the common case above stays small enough to inline.
+[[gnu::noinline]] void walkLineClipped(const PixelBuffer& buffer, double x1, double y1, double x2,
+                                       double y2, std::uint32_t pixel) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return;
     if (std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)}) > kExactRange &&
@@ -134,6 +161,19 @@ void walkLine(const PixelBuffer& buffer, double x1, double y1, double x2, double
         return;
     walkIntegerLine(buffer, static_cast<std::int64_t>(x1), static_cast<std::int64_t>(y1),
                     static_cast<std::int64_t>(x2), static_cast<std::int64_t>(y2), pixel);
+}
+
+} // namespace
+
+void walkLine(const PixelBuffer& buffer, double x1, double y1, double x2, double y2,
+              std::uint32_t pixel) {
+    // Comparisons with NaN fail, so only finite points inside take this path.
+    if (x1 >= 0 && y1 >= 0 && x2 >= 0 && y2 >= 0 && x1 < buffer.width && x2 < buffer.width &&
+        y1 < buffer.height && y2 < buffer.height)
+        walkLineInside(buffer, static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                       static_cast<int>(y2), pixel);
+    else
+        walkLineClipped(buffer, x1, y1, x2, y2, pixel);
 }
 
 void fillPixels(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0, std::int64_t x1,
