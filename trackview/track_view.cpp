@@ -5,7 +5,6 @@
 #include "trackview/train_marker.h"
 #include "waypoints/waypoint_table.h"
 
-#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -15,14 +14,20 @@ constexpr int kDrawingHeight = 500;
 
 void drawTrack() {
     const std::size_t count = std::size_t{lastIndex} + 1;
+    const double firstX = shapePixel(waypointTable.x(0));
+    const double firstY = shapePixel(waypointTable.y(0));
+    // Each waypoint is rounded once and serves as the end of one segment and
+    // the start of the next. A segment with an end point that is no number has
+    // no place to be drawn; the line routine passes over it.
+    double fromX = firstX, fromY = firstY;
     for (std::size_t i = 0; i < count; ++i) {
         // The last segment closes the track back to waypoint 0.
-        std::size_t j = (i + 1) % count;
-        double x1 = shapePixel(waypointTable.x(i)), y1 = shapePixel(waypointTable.y(i));
-        double x2 = shapePixel(waypointTable.x(j)), y2 = shapePixel(waypointTable.y(j));
-        // A segment with an end point that is no number has no place to be drawn.
-        if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))
-            platform::drawLine(x1, y1, x2, y2, platform::kBlack);
+        const bool closing = i + 1 == count;
+        const double toX = closing ? firstX : shapePixel(waypointTable.x(i + 1));
+        const double toY = closing ? firstY : shapePixel(waypointTable.y(i + 1));
+        platform::drawLine(fromX, fromY, toX, toY, platform::kBlack);
+        fromX = toX;
+        fromY = toY;
     }
 }
 
