@@ -2,6 +2,7 @@
 
 #include "platform/line_walk.h"
 #include "platform/picture.h"
+#include "platform/vector_state.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -33,6 +34,7 @@ void setPicture(QImage* image, QWidget* shownBy) {
 }
 
 bool openDrawingContext() {
+    clearUpperVectorState();
     if (picture == nullptr || picture->isNull() || picture->depth() != 32)
         return false;
     buffer = {reinterpret_cast<std::uint32_t*>(picture->bits()), picture->width(),
@@ -50,6 +52,7 @@ void closeDrawingContext() {
     // Synchronous, so the picture is on the screen before the caller pauses.
     if (pictureWidget != nullptr)
         pictureWidget->repaint();
+    clearUpperVectorState();
 }
 
 void fillRectangle(int x, int y, int width, int height, Colour colour) {

@@ -1,5 +1,7 @@
 #include "platform/event_queue.h"
 
+#include "platform/vector_state.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -32,6 +34,7 @@ Event waitForEvent() {
     Event event{};
     while (!takeWaitingEvent(event))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    clearUpperVectorState();
     return event;
 }
 

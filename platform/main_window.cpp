@@ -5,6 +5,7 @@
 #include "platform/event_queue.h"
 #include "platform/picture.h"
 #include "platform/slider_notifications.h"
+#include "platform/vector_state.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -93,6 +94,7 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
+    clearUpperVectorState();
 }
 
 void createPositionSlider(int left, int top, int width, int height, int minimum, int maximum) {
@@ -108,6 +110,7 @@ void createPositionSlider(int left, int top, int width, int height, int minimum,
     // The picture stays above the slider.
     mainWindow->view->raise();
     mainWindow->slider = slider;
+    clearUpperVectorState();
 }
 
 int sliderPosition() {

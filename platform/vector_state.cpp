@@ -1,0 +1,31 @@
+#include "platform/vector_state.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+namespace platform {
+
+namespace {
+
+__attribute__((target("avx"))) void zeroUpper() {
+    _mm256_zeroupper();
+}
+
+const bool processorHasAvx = __builtin_cpu_supports("avx");
+
+} // namespace
+
+void clearUpperVectorState() {
+    if (processorHasAvx)
+        zeroUpper();
+}
+
+} // namespace platform
+
+#else
+
+namespace platform {
+void clearUpperVectorState() {}
+} // namespace platform
+
+#endif
