@@ -11,7 +11,8 @@ __attribute__((target("avx"))) void zeroUpper() {
     _mm256_zeroupper();
 }
 
-const bool processorHasAvx = __builtin_cpu_supports("avx");
+// Static initialisers may run before the compiler's own processor detection.
+const bool processorHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 } // namespace
 
