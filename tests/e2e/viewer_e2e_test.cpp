@@ -139,6 +139,17 @@ class ViewerSession : public testing::Test {
 
         ChildProcess::Options options;
         options.arguments = {TRACK_VIEWER_PROGRAM};
+        if (user) {
+            // The build may sit where the other user cannot go (a home directory
+            // of mode 700): that user runs a copy in the shared scratch directory.
+            fs::path copy = scratch_->path() / "track-viewer";
+            if (!fs::exists(copy))
+                fs::copy_file(TRACK_VIEWER_PROGRAM, copy);
+            fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+            options.arguments = {copy.string()};
+        }
         options.workingDirectory = workDirectory();
         // In a sanitizer build a leak report turns the exit code into 1; leaks
         // inside third-party libraries are suppressed, the viewer's own are not.
@@ -182,6 +193,8 @@ class ViewerSession : public testing::Test {
     // the box is dismissed.
     void expectMessageBoxOnly(ChildProcess& viewer, std::size_t mainWindowsAlreadyOpen = 0) {
         unsigned long box = server_->waitForWindow(kBoxTitle, kStartTimeout);
+        if (box == 0)
+            viewer.waitForExit(0s); // so that the report below says whether it ended
         ASSERT_NE(box, 0u) << "no window \"" << kBoxTitle << "\" appeared; the viewer "
                            << viewer.describeEnd();
         EXPECT_EQ(server_->windowsTitled(kWindowTitle).size(), mainWindowsAlreadyOpen);
