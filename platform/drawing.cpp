@@ -71,6 +71,11 @@ void drawLine(double x1, double y1, double x2, double y2, Colour colour) {
         walkLine(buffer, x1, y1, x2, y2, toPixel(colour));
 }
 
+void drawLine(int x1, int y1, int x2, int y2, Colour colour) {
+    if (contextOpen)
+        walkLine(buffer, x1, y1, x2, y2, toPixel(colour));
+}
+
 void drawCircleOutline(int cx, int cy, int radius, Colour colour) {
     if (contextOpen)
         walkCircle(buffer, cx, cy, radius, !outlines, toPixel(colour));

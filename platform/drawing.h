@@ -31,6 +31,8 @@ void useOutlinesAndTransparentText();
 // Both end points included; whole-pixel coordinates of any finite size, clipped
 // to the picture.
 void drawLine(double x1, double y1, double x2, double y2, Colour colour);
+// The same for end points that fit an int, the common case, at less cost.
+void drawLine(int x1, int y1, int x2, int y2, Colour colour);
 // Outermost pixels in columns cx - r and cx + r and rows cy - r and cy + r.
 void drawCircleOutline(int cx, int cy, int radius, Colour colour);
 // Columns x and x + width - 1, rows y and y + height - 1.

@@ -176,6 +176,18 @@ void walkLine(const PixelBuffer& buffer, double x1, double y1, double x2, double
         walkLineClipped(buffer, x1, y1, x2, y2, pixel);
 }
 
+void walkLine(const PixelBuffer& buffer, int x1, int y1, int x2, int y2, std::uint32_t pixel) {
+    // One unsigned comparison per coordinate tells inside from outside.
+    auto inside = [](int v, int limit) {
+        return static_cast<unsigned>(v) < static_cast<unsigned>(limit);
+    };
+    if (inside(x1, buffer.width) && inside(x2, buffer.width) && inside(y1, buffer.height) &&
+        inside(y2, buffer.height))
+        walkLineInside(buffer, x1, y1, x2, y2, pixel);
+    else
+        walkLineClipped(buffer, x1, y1, x2, y2, pixel);
+}
+
 void fillPixels(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                 std::int64_t y1, std::uint32_t pixel) {
     x0 = std::max<std::int64_t>(x0, 0);

@@ -18,6 +18,7 @@ struct PixelBuffer {
 // visible length; visible end points are always set.
 void walkLine(const PixelBuffer& buffer, double x1, double y1, double x2, double y2,
               std::uint32_t pixel);
+void walkLine(const PixelBuffer& buffer, int x1, int y1, int x2, int y2, std::uint32_t pixel);
 
 // Every pixel of the rectangle x0..x1, y0..y1 (inclusive) that lies in the buffer.
 void fillPixels(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0, std::int64_t x1,

@@ -12,23 +12,25 @@ namespace {
 constexpr int kDrawingWidth = 800;
 constexpr int kDrawingHeight = 500;
 
+void drawSegment(std::size_t from, std::size_t to) {
+    const float x1 = waypointTable.x(from), y1 = waypointTable.y(from);
+    const float x2 = waypointTable.x(to), y2 = waypointTable.y(to);
+    int px1, py1, px2, py2;
+    if (nearPixel(x1, px1) && nearPixel(y1, py1) && nearPixel(x2, px2) && nearPixel(y2, py2)) {
+        platform::drawLine(px1, py1, px2, py2, platform::kBlack);
+        return;
+    }
+    // Far out or no number: the line routine clips the segment, or passes over it.
+    platform::drawLine(shapePixel(x1), shapePixel(y1), shapePixel(x2), shapePixel(y2),
+                       platform::kBlack);
+}
+
 void drawTrack() {
     const std::size_t count = std::size_t{lastIndex} + 1;
-    const double firstX = shapePixel(waypointTable.x(0));
-    const double firstY = shapePixel(waypointTable.y(0));
-    // Each waypoint is rounded once and serves as the end of one segment and
-    // the start of the next. A segment with an end point that is no number has
-    // no place to be drawn; the line routine passes over it.
-    double fromX = firstX, fromY = firstY;
-    for (std::size_t i = 0; i < count; ++i) {
-        // The last segment closes the track back to waypoint 0.
-        const bool closing = i + 1 == count;
-        const double toX = closing ? firstX : shapePixel(waypointTable.x(i + 1));
-        const double toY = closing ? firstY : shapePixel(waypointTable.y(i + 1));
-        platform::drawLine(fromX, fromY, toX, toY, platform::kBlack);
-        fromX = toX;
-        fromY = toY;
-    }
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        drawSegment(i, i + 1);
+    // The last segment closes the track back to waypoint 0.
+    drawSegment(count - 1, 0);
 }
 
 } // namespace
