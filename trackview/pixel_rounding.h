@@ -3,8 +3,8 @@
 #include <cmath>
 
 // Shapes: the float position plus its offset, summed in double, rounded to the
-// nearest whole pixel with ties to even (120.5 -> 120, 121.5 -> 122).
-// The default rounding mode makes nearbyint round ties to even.
+// nearest whole pixel with ties to even (120.5 -> 120, 121.5 -> 122), which is
+// what nearbyint does under the default rounding mode.
 inline double shapePixel(float position, double offset = 0.0) {
     return std::nearbyint(static_cast<double>(position) + offset);
 }
