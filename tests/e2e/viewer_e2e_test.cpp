@@ -138,22 +138,20 @@ class ViewerSession : public testing::Test {
             ADD_FAILURE() << "cannot hand " << runtime << " to the other user";
 
         ChildProcess::Options options;
-        options.arguments = {TRACK_VIEWER_PROGRAM};
+        fs::path program = TRACK_VIEWER_PROGRAM;
+        fs::path suppressions = LEAK_SUPPRESSIONS;
         if (user) {
-            // The build may sit where the other user cannot go (a home directory
-            // of mode 700): that user runs a copy in the shared scratch directory.
-            fs::path copy = scratch_->path() / "track-viewer";
-            if (!fs::exists(copy))
-                fs::copy_file(TRACK_VIEWER_PROGRAM, copy);
-            fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read |
-                                      fs::perms::group_exec | fs::perms::others_read |
-                                      fs::perms::others_exec);
-            options.arguments = {copy.string()};
+            // The project may sit where the other user cannot go (a home or
+            // temporary directory of mode 700): that user gets copies of the
+            // program and of the leak suppressions in the shared scratch directory.
+            program = shareWithEveryone(program);
+            suppressions = shareWithEveryone(suppressions);
         }
+        options.arguments = {program.string()};
         options.workingDirectory = workDirectory();
         // In a sanitizer build a leak report turns the exit code into 1; leaks
         // inside third-party libraries are suppressed, the viewer's own are not.
-        std::string leakOptions = "suppressions=" LEAK_SUPPRESSIONS;
+        std::string leakOptions = "suppressions=" + suppressions.string();
         if (const char* given = std::getenv("LSAN_OPTIONS"))
             leakOptions = std::string(given) + ":" + leakOptions;
         options.environment = {{"DISPLAY", server_->displayName()},
@@ -164,6 +162,15 @@ class ViewerSession : public testing::Test {
         options.outputFile = logOf(number);
         options.user = user;
         return viewers_.emplace_back(options);
+    }
+
+    fs::path shareWithEveryone(const fs::path& file) {
+        fs::path copy = scratch_->path() / file.filename();
+        if (!fs::exists(copy))
+            fs::copy_file(file, copy);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        return copy;
     }
 
     // Waits until the window shows these pixels; the last picture read is
