@@ -1,9 +1,12 @@
 #include "waypoints/number_rule.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 
 namespace {
@@ -95,5 +98,63 @@ INSTANTIATE_TEST_SUITE_P(Words, NumberRule, testing::Values(
     Case{"nan(a-b)", 0.0f},
     Case{"in", 0.0f}));
 // clang-format on
+
+// The quick reader must give exactly the nearest double that a full
+// conversion gives, and must decline wherever it cannot promise that.
+void expectQuickReadIsExact(const std::string& text) {
+    const char* p = text.data();
+    double value = 0.0;
+    if (!readPlainDecimal(p, text.data() + text.size(), value))
+        return;
+    char* fullEnd = nullptr;
+    const double full = std::strtod(text.c_str(), &fullEnd);
+    EXPECT_EQ(p, fullEnd) << text;
+    EXPECT_EQ(value, full) << text;
+}
+
+struct QuickCase {
+    std::string text;
+    bool quick;
+};
+
+// clang-format off
+const QuickCase kQuickCases[] = {
+    {"123.456", true},
+    {"7.", true},
+    {"0", true},
+    {"9007199254740992", true},            // 2^53
+    {"9007199254740993", false},           // 2^53 + 1 has no double
+    {"0.9007199254740993", false},
+    {"1234567890123456789", false},        // 19 digits, beyond 2^53
+    {"00000000000000000001", false},       // 20 digits
+    {"0.000000000000000001", true},        // 18 fraction digits, 19 in all
+    {"0.0000000000000000001", false},      // 20 in all
+    {".000000000000000001", false},
+    {"-1", false},
+    {"x", false},
+    {"", false}};
+// clang-format on
+
+TEST(PlainDecimal, ReadsQuicklyOnlyWhereExact) {
+    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    for (const QuickCase& c : kQuickCases) {
+        const char* p = c.text.data();
+        double value = 0.0;
+        EXPECT_EQ(readPlainDecimal(p, c.text.data() + c.text.size(), value), c.quick) << c.text;
+        expectQuickReadIsExact(c.text);
+    }
+}
+
+TEST(PlainDecimal, AgreesWithAFullConversion) {
+    std::mt19937_64 random(20261214);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = std::to_string(random() >> (random() % 64));
+        if (random() % 4 != 0)
+            text.insert(text.size() - random() % (text.size() + 1), ".");
+        if (random() % 2 == 0)
+            text += ",9";
+        expectQuickReadIsExact(text);
+    }
+}
 
 } // namespace

@@ -177,16 +177,21 @@ float parseCoordinate(std::string_view text) {
         negative = text[i++] == '-';
     std::string_view rest = text.substr(i);
 
-    // The usual field is a plain decimal such as "123.456": from_chars alone reads
-    // the same longest number that the scan below would hand it. Only where it
-    // stops at an exponent letter that it left unread (an exponent that breaks
-    // off), or the value lies outside double range, does the full scan decide.
+    // The usual field is a plain decimal such as "123.456": read it directly, or
+    // with from_chars when it has an exponent or too many digits for the quick
+    // way. Both read the same longest number that the scan below would hand
+    // from_chars. Only where an exponent letter is left unread (an exponent that
+    // breaks off), or the value lies outside double range, does the scan decide.
     if (!rest.empty() && isDigit(rest[0]) &&
         !(rest.size() >= 2 && rest[0] == '0' && lower(rest[1]) == 'x')) {
-        const char* end = rest.data() + rest.size();
+        const char* const end = rest.data() + rest.size();
+        const char* next = rest.data();
         double number = 0.0;
-        auto result = std::from_chars(rest.data(), end, number);
-        if (result.ec == std::errc() && !(result.ptr != end && lower(*result.ptr) == 'e')) {
+        if (!readPlainDecimal(next, end, number)) {
+            auto result = std::from_chars(rest.data(), end, number);
+            next = result.ec == std::errc() ? result.ptr : rest.data();
+        }
+        if (next != rest.data() && !(next != end && lower(*next) == 'e')) {
             float value = static_cast<float>(number);
             return negative ? -value : value;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // Turns the text of one table field into a coordinate: the longest decimal or
@@ -8,3 +9,38 @@
 // off inside a longer form. The value is taken as the nearest double first and
 // then rounded to float, as the table files have always been read.
 float parseCoordinate(std::string_view text);
+
+// Reads the usual form of a coordinate, digits with an optional point and
+// fraction ("123.456", "7.", "42"), from p up to end, and moves p past it.
+// Returns false, leaving p alone, for any other form and for a number whose
+// nearest double this quick way cannot promise; parseCoordinate then decides.
+inline bool readPlainDecimal(const char*& p, const char* end, double& value) {
+    // Each of these powers of ten is exact in a double (all up to 1e22 are).
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                              1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                              1e14, 1e15, 1e16, 1e17, 1e18};
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* s = p;
+    std::uint64_t significand = 0;
+    while (s < end && isDigit(*s))
+        significand = significand * 10 + static_cast<unsigned>(*s++ - '0');
+    if (s == p)
+        return false;
+    auto digits = s - p;
+    decltype(digits) fractionDigits = 0;
+    if (s < end && *s == '.') {
+        const char* fraction = ++s;
+        while (s < end && isDigit(*s))
+            significand = significand * 10 + static_cast<unsigned>(*s++ - '0');
+        fractionDigits = s - fraction;
+        digits += fractionDigits;
+    }
+    // Nineteen digits cannot overflow 64 bits and leave at most 18 behind the
+    // point. With a significand up to 2^53 both operands are exact, so the one
+    // division rounds to the nearest double, as a full conversion does.
+    if (digits > 19 || significand > (std::uint64_t{1} << 53))
+        return false;
+    value = static_cast<double>(significand) / kPowersOfTen[fractionDigits];
+    p = s;
+    return true;
+}
