@@ -76,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, OneLine, testing::Values(
     LineCase{"100,200", {210, 10}},         // field 2 is 200, and there is no field 3
     LineCase{"P1,100", {110, 10}},
     LineCase{"P1,100,200,300,x", {110, 210}},
+    LineCase{",-2.5,+7.", {7.5f, 17}},
+    LineCase{"P1,5,6e1", {15, 70}},         // a plain start does not make a plain number
+    LineCase{"P1,5e1,6", {60, 16}},
+    LineCase{"P1,5.5.5,6", {15.5f, 16}},
+    LineCase{"P1,0.1,12345678901234567890", {10.1f, 12345678901234567890.0f + 10}},
     LineCase{"Name,X,Y", {10, 10}},
     LineCase{"     ", {10, 10}},
     LineCase{",,", {10, 10}},

@@ -60,6 +60,22 @@ std::string_view fieldAfter(std::string_view line, std::size_t separator, std::s
     return line.substr(separator + 1, end - separator - 1);
 }
 
+bool readSignedPlainDecimal(const char*& p, const char* end, float& value) {
+    const char* s = p;
+    bool negative = false;
+    if (s < end && (*s == '-' || *s == '+'))
+        negative = *s++ == '-';
+    double number = 0.0;
+    if (!readPlainDecimal(s, end, number))
+        return false;
+    // Nearest double first, then the float nearest to that double.
+    value = static_cast<float>(number);
+    if (negative)
+        value = -value;
+    p = s;
+    return true;
+}
+
 float toPixel(float coordinate, float offset, float scale) {
     // Sum, then product, in double; rounded to float once at the store.
     return static_cast<float>((static_cast<double>(coordinate) + offset) * scale);
@@ -100,7 +116,7 @@ void TableLoader::feed(std::string_view bytes) {
         if (lineOpen_) {
             takeLineBytes(piece);
             endPartialLine();
-        } else {
+        } else if (!addPlainLine(piece.data(), piece.data() + piece.size())) {
             std::string_view xField;
             std::string_view yField;
             coordinateFields(piece, xField, yField);
@@ -147,6 +163,28 @@ void TableLoader::endPartialLine() {
             last.pop_back();
     addWaypoint(xField_, yField_);
     lineOpen_ = false;
+}
+
+// The usual line, "name,x,y" or "name,x,y,more", with both coordinates plain
+// decimals that end their fields: read in one pass, with no field split out.
+// Anything else (spaces, words, exponents, missing fields) is left to the
+// general rules, which give the same result for the usual line.
+bool TableLoader::addPlainLine(const char* p, const char* end) {
+    while (p < end && *p != ',')
+        ++p;
+    if (p == end)
+        return false;
+    ++p;
+    float x = 0.0f;
+    if (!readSignedPlainDecimal(p, end, x) || p == end || *p != ',')
+        return false;
+    ++p;
+    float y = 0.0f;
+    if (!readSignedPlainDecimal(p, end, y) || (p != end && *p != ','))
+        return false;
+    xs_.push_back(toPixel(x, settings_.offsetX, settings_.scale));
+    ys_.push_back(toPixel(y, settings_.offsetY, settings_.scale));
+    return true;
 }
 
 void TableLoader::addWaypoint(std::string_view xField, std::string_view yField) {

@@ -38,6 +38,7 @@ class TableLoader {
     void feedPartialLine(std::string_view bytes);
     void takeLineBytes(std::string_view bytes);
     void endPartialLine();
+    bool addPlainLine(const char* p, const char* end);
     void addWaypoint(std::string_view xField, std::string_view yField);
 
     CoordinateSettings settings_;
