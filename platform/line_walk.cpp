@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -194,11 +195,24 @@ void fillPixels(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0, std
     y0 = std::max<std::int64_t>(y0, 0);
     x1 = std::min<std::int64_t>(x1, buffer.width - 1);
     y1 = std::min<std::int64_t>(y1, buffer.height - 1);
-    if (x0 > x1)
+    if (x0 > x1 || y0 > y1)
         return;
-    for (std::int64_t row = y0; row <= y1; ++row) {
-        std::uint32_t* line = buffer.bits + row * buffer.stride;
-        std::fill(line + x0, line + x1 + 1, pixel);
+    // Whole rows of a gapless buffer are one run, and a pixel made of four
+    // equal bytes (white, black, clear) is stored fastest by memset.
+    std::int64_t runLength = x1 - x0 + 1;
+    std::int64_t rows = y1 - y0 + 1;
+    if (runLength == buffer.width && buffer.stride == buffer.width) {
+        runLength *= rows;
+        rows = 1;
+    }
+    const auto byte = static_cast<unsigned char>(pixel);
+    const bool sameBytes = pixel == byte * 0x01010101u;
+    std::uint32_t* line = buffer.bits + y0 * buffer.stride + x0;
+    for (; rows > 0; --rows, line += buffer.stride) {
+        if (sameBytes)
+            std::memset(line, byte, static_cast<std::size_t>(runLength) * sizeof pixel);
+        else
+            std::fill_n(line, runLength, pixel);
     }
 }
 
