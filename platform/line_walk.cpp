@@ -125,6 +125,11 @@ void walkIntegerLine(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0
 // clipping arithmetic. Most track segments are of this kind.
 inline void walkLineInside(const PixelBuffer& buffer, int x0, int y0, int x1, int y1,
                            std::uint32_t pixel) {
+    // A dense track has most of its segments inside one pixel.
+    if (x0 == x1 && y0 == y1) {
+        buffer.bits[y0 * buffer.stride + x0] = pixel;
+        return;
+    }
     int dx = x1 - x0, dy = y1 - y0;
     bool xMajor = std::abs(dx) >= std::abs(dy);
     // The same start and direction as the clipped walk, so both set the same pixels.
