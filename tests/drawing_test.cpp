@@ -1,6 +1,7 @@
 #include "picture_helpers.h"
 #include "platform/drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -28,16 +29,36 @@ double distanceFromLine(std::pair<int, int> pixel, double x1, double y1, double 
                                length);
 }
 
-TEST(FillRectangle, CoversExactlyItsArea) {
-    Picture picture(810, 520);
-    ASSERT_TRUE(openDrawingContext());
-    fillRectangle(0, 0, 800, 500, kWhite);
-    closeDrawingContext();
-    PixelSet white = pixelsOf(picture.image, kWhitePixel);
-    EXPECT_EQ(white.size(), 800u * 500u);
-    EXPECT_TRUE(white.count({799, 499}));
-    EXPECT_FALSE(white.count({800, 0}));
-    EXPECT_FALSE(white.count({0, 500}));
+struct FillCase {
+    int pictureWidth, pictureHeight;
+    int x, y, width, height;
+    Colour colour;
+    QRgb pixel;
+};
+
+TEST(FillRectangle, CoversExactlyItsAreaWithinThePicture) {
+    // Whole rows (one run through the picture), part rows, edges cut off, and
+    // colours whose four bytes are and are not alike.
+    const FillCase cases[] = {{800, 530, 0, 0, 800, 500, kWhite, kWhitePixel},
+                              {810, 520, 0, 0, 800, 500, kWhite, kWhitePixel},
+                              {800, 530, 0, 10, 800, 3, kRed, kRedPixel},
+                              {800, 530, -5, -7, 12, 10, kBlack, kBlackPixel},
+                              {800, 530, 795, 527, 20, 20, kRed, kRedPixel}};
+    for (const FillCase& c : cases) {
+        Picture picture(c.pictureWidth, c.pictureHeight);
+        ASSERT_TRUE(openDrawingContext());
+        fillRectangle(c.x, c.y, c.width, c.height, c.colour);
+        closeDrawingContext();
+        PixelSet expected;
+        for (int y = std::max(c.y, 0); y < std::min(c.y + c.height, c.pictureHeight); ++y)
+            for (int x = std::max(c.x, 0); x < std::min(c.x + c.width, c.pictureWidth); ++x)
+                expected.insert({x, y});
+        EXPECT_EQ(pixelsOf(picture.image, c.pixel), expected)
+            << c.x << "," << c.y << " " << c.width << "x" << c.height << " in " << c.pictureWidth
+            << "x" << c.pictureHeight;
+        EXPECT_EQ(pixelsOf(picture.image, kUntouched).size(),
+                  std::size_t(c.pictureWidth) * c.pictureHeight - expected.size());
+    }
 }
 
 struct LineCase {
