@@ -2,7 +2,7 @@
 #include "platform/application.h"
 
 int main() {
-    platform::startPlatform();
+    platform::startPlatform("wegpunkte");
     int exitCode = runTrackViewer();
     platform::endPlatform();
     return exitCode;

@@ -1,6 +1,6 @@
 #include "app/track_viewer.h"
 
-#include "platform/event_queue.h"
+#include "platform/event_wait.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
 #include "trackview/track_view.h"
@@ -25,9 +25,7 @@ void runEventLoop() {
 } // namespace
 
 int runTrackViewer() {
-    TrackOffsetX = 10.0f;
-    TrackOffsetY = 10.0f;
-    TrackScale = 1.0f;
+    coordinateSettings = kViewerSettings;
     createWaypointTable();
 
     if (!openWaypointFile()) {
@@ -35,7 +33,7 @@ int runTrackViewer() {
         return 0;
     }
     platform::createMainWindow("Wegpunkte", 800, 530);
-    platform::createPositionSlider(8, 500, 600, 20, 0, 10000);
+    platform::createSlider(8, 500, 600, 20, 0, 10000);
     loadWaypointTable();
     // The first picture is the one for position 1, while the thumb still stands at 0.
     drawTrackView(1, 10000);

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    platform::startPlatform();
+    platform::startPlatform("track_viewer_bench");
 
     char pattern[] = "/tmp/track-viewer-bench-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {

@@ -1,7 +1,7 @@
 // The loader against the limit it should approach: std::from_chars over the
 // two coordinate fields of the same bytes, already in memory.
-#include "bench_data.h"
 #include "bench_registry.h"
+#include "support/sample_tracks.h"
 #include "waypoints/table_loader.h"
 #include "waypoints/waypoint_file.h"
 #include "waypoints/waypoint_table.h"
@@ -19,6 +19,8 @@
 namespace bench {
 
 namespace {
+
+using namespace samples;
 
 struct TableFile {
     std::filesystem::path directory;
@@ -62,7 +64,7 @@ void loadFromFile(benchmark::State& state, const TableFile& file) {
 // figure above is the file.
 void loadFromMemory(benchmark::State& state, const TableFile& file) {
     for (auto _ : state) {
-        TableLoader loader({10.0f, 10.0f, 1.0f});
+        TableLoader loader(kViewerSettings);
         loader.feed(file.bytes);
         loader.finish();
         benchmark::DoNotOptimize(loader.xs().data());

@@ -5,50 +5,37 @@
 #
 #   bench/measure_startup.sh [BUILD_DIR] [RUNS] [IDLE_SECONDS]
 #
-# Needs: xvfb, x11-utils (xdpyinfo), time (/usr/bin/time), gawk or mawk, and the
-# build's track-viewer and bench/startup_probe (libx11-dev at build time).
+# Needs: xvfb, time (/usr/bin/time), gawk or mawk, and the build's wegpunkte,
+# bench/startup_probe (libx11-dev at build time) and bench/write_sample_table.
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
 runs=${2:-9}
 idle=${3:-5}
-viewer=$build/track-viewer
+viewer=$build/wegpunkte
 probe=$build/bench/startup_probe
-for f in "$viewer" "$probe" /usr/bin/time /usr/bin/Xvfb; do
+write_table=$build/bench/write_sample_table
+for f in "$viewer" "$probe" "$write_table" /usr/bin/time /usr/bin/Xvfb; do
     [ -x "$f" ] || { echo "missing $f (build the project first; apt-get install xvfb time)" >&2; exit 2; }
 done
 
 work=$(mktemp -d /tmp/track-viewer-startup.XXXXXX)
-xvfb_pid=
+XVFB_PID=
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# The same kind of lines as the loader benchmark: a closed track, "P12345,x,y".
+# The same lines as the loader benchmark: a closed track, "P12345,x,y".
 mkdir -p "$work/lines-1" "$work/lines-65536" "$work/runtime"
 chmod 700 "$work/runtime"
-echo "P00001,390.000,240.0000" >"$work/lines-1/Tabelle-Wegpunkte.txt"
-awk 'BEGIN { pi = atan2(0, -1)
-    for (i = 0; i < 65536; i++) { t = 2 * pi * i / 65536
-        x = 400 + 330 * cos(t) + 40 * cos(3 * t) + 15 * sin(17 * t)
-        y = 250 + 200 * sin(t) + 30 * sin(2 * t) + 10 * cos(13 * t)
-        printf "P%05d,%.3f,%.4f\n", (i + 1) % 100000, x, y } }' \
-    >"$work/lines-65536/Tabelle-Wegpunkte.txt"
+"$write_table" 1 "$work/lines-1/Tabelle-Wegpunkte.txt"
+"$write_table" 65536 "$work/lines-65536/Tabelle-Wegpunkte.txt"
 
-# A private server; the lowest free display number from 90 up.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display" XDG_RUNTIME_DIR="$work/runtime"
-for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/xvfb.sh"
+start_xvfb
+export XDG_RUNTIME_DIR="$work/runtime"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

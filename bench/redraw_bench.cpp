@@ -1,11 +1,11 @@
 // The redraw against the limit it should approach: a bare integer line routine
 // that writes the same segments' pixels into a plain buffer. QPainter's own
 // drawLine on the same data is the toolkit's figure, for comparison.
-#include "bench_data.h"
 #include "bench_registry.h"
 #include "platform/drawing.h"
 #include "platform/main_window.h"
 #include "platform/picture.h"
+#include "support/sample_tracks.h"
 #include "trackview/track_view.h"
 #include "trackview/train_marker.h"
 #include "waypoints/waypoint_table.h"
@@ -25,11 +25,18 @@ namespace bench {
 
 namespace {
 
+using namespace samples;
+
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 530; // the client area; the drawing area is 800 x 500
 constexpr int kDrawingHeight = 500;
 constexpr std::uint32_t kWhitePixel = 0xffffffffu;
 constexpr std::uint32_t kBlackPixel = 0xff000000u;
+
+platform::PixelBuffer pixelsOf(QImage& image) {
+    return {reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+            image.bytesPerLine() / 4};
+}
 
 struct DataSet {
     const char* name;
@@ -54,14 +61,14 @@ void drawTrackViewIntoImage(benchmark::State& state, const Points& points) {
     useTable(points, state);
     QImage image(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    platform::setPicture(&image);
+    platform::setPicture(pixelsOf(image));
     std::int64_t position = 1;
     for (auto _ : state) {
         drawTrackView(position, 10000);
         position = (position + 997) % 10001;
         benchmark::ClobberMemory();
     }
-    platform::setPicture(nullptr);
+    platform::removePicture();
 }
 
 // Walks one line along its major axis: one store and one error-term update per
@@ -152,7 +159,7 @@ void markerAlone(benchmark::State& state) {
     useTable(dataSets()[0].points, state);
     QImage image(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
-    platform::setPicture(&image);
+    platform::setPicture(pixelsOf(image));
     std::int64_t position = 1;
     for (auto _ : state) {
         if (!platform::openDrawingContext())
@@ -163,7 +170,7 @@ void markerAlone(benchmark::State& state) {
         position = (position + 997) % 10001;
         benchmark::ClobberMemory();
     }
-    platform::setPicture(nullptr);
+    platform::removePicture();
 }
 
 // One step of the event loop short of its pause: the redraw into the window's
@@ -172,7 +179,7 @@ void markerAlone(benchmark::State& state) {
 void redrawCycle(benchmark::State& state, const Points& points) {
     useTable(points, state);
     platform::createMainWindow("Wegpunkte", kPictureWidth, kPictureHeight);
-    platform::createPositionSlider(8, 500, 600, 20, 0, 10000);
+    platform::createSlider(8, 500, 600, 20, 0, 10000);
     std::int64_t position = 1;
     for (auto _ : state) {
         drawTrackView(position, 10000);

@@ -15,15 +15,13 @@
 
 namespace {
 
-constexpr CoordinateSettings kSettings{10.0f, 10.0f, 1.0f};
-
 struct Table {
     std::vector<float> xs;
     std::vector<float> ys;
 };
 
 Table loadInBlocks(std::string_view bytes, std::size_t blockSize) {
-    TableLoader loader(kSettings);
+    TableLoader loader(kViewerSettings);
     for (std::size_t pos = 0; pos < bytes.size(); pos += blockSize)
         loader.feed(bytes.substr(pos, blockSize));
     loader.finish();
@@ -62,8 +60,8 @@ Table reference(std::string_view bytes) {
         std::size_t first = line.find_first_not_of(' ');
         line = first == std::string_view::npos ? std::string_view{} : line.substr(first);
         line = line.substr(0, line.find_last_not_of(' ') + 1);
-        table.xs.push_back(pixel(field(line, 2), kSettings.offsetX));
-        table.ys.push_back(pixel(field(line, 3), kSettings.offsetY));
+        table.xs.push_back(pixel(field(line, 2), kViewerSettings.TrackOffsetX));
+        table.ys.push_back(pixel(field(line, 3), kViewerSettings.TrackOffsetY));
     }
     return table;
 }

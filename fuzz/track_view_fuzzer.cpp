@@ -4,6 +4,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "platform/picture.h"
+#include "platform/qt/text_renderer.h"
 #include "trackview/track_view.h"
 #include "trackview/train_position.h"
 #include "waypoints/table_loader.h"
@@ -32,7 +33,9 @@ void ensureApplication() {
         static int argc = 1;
         static char name[] = "track_view_fuzzer";
         static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
+        auto* created = new QGuiApplication(argc, argv);
+        platform::setTextRenderer(platform::qt::textRenderer());
+        return created;
     }();
     (void)application;
 }
@@ -116,11 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return image;
     }();
     static const std::vector<QRgb> guardRow(static_cast<std::size_t>(frame.width()), kGuardPixel);
-    uchar* origin = frame.bits() + kGuard * frame.bytesPerLine() + kGuard * 4;
-    QImage picture(origin, kWidth, kHeight, frame.bytesPerLine(), QImage::Format_RGB32);
-    platform::setPicture(&picture);
+    const std::ptrdiff_t stride = frame.bytesPerLine() / 4;
+    auto* origin = reinterpret_cast<std::uint32_t*>(frame.bits()) + kGuard * stride + kGuard;
+    platform::setPicture({origin, kWidth, kHeight, stride});
     drawTrackView(position, maximum);
-    platform::setPicture(nullptr);
+    platform::removePicture();
 
     for (int y = 0; y < frame.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));

@@ -1,21 +1,22 @@
 #pragma once
 
-#include <cmath>
-
 namespace platform {
+
+// The screen's resolution in dots per inch, read once by the backend when the
+// platform starts (96 until then).
+struct DisplayResolution {
+    double x = 96.0;
+    double y = 96.0;
+};
+void setDisplayResolution(DisplayResolution resolution);
+DisplayResolution displayResolution();
 
 // A length in 1/96 inch as whole device pixels at the given resolution,
 // rounded to nearest with halves away from zero.
-inline int toDevicePixels(int units, double dotsPerInch) {
-    return static_cast<int>(std::lround(units * dotsPerInch / 96.0));
-}
+int toDevicePixels(int units, double dotsPerInch);
 
 // The left (or top) edge that centres a window on a screen; a window larger
 // than the screen is taken as the screen's size, so it starts at 0.
-inline int centredOrigin(int screenSize, int windowSize) {
-    if (windowSize > screenSize)
-        windowSize = screenSize;
-    return (screenSize - windowSize) / 2;
-}
+int centredOrigin(int screenSize, int windowSize);
 
 } // namespace platform

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-// Immediate-mode drawing on the picture of the main window (or on whatever
-// picture has been set up for it), in whole device pixels, origin top left.
+// Immediate-mode drawing on the picture that has been set up (see picture.h),
+// in whole device pixels, origin top left.
 // Every drawn pixel takes the colour outright: no blending, no anti-aliasing.
 namespace platform {
 
@@ -17,6 +17,12 @@ struct Colour {
 inline constexpr Colour kWhite{255, 255, 255};
 inline constexpr Colour kBlack{0, 0, 0};
 inline constexpr Colour kRed{255, 0, 0};
+
+// A colour as it is stored in the picture: 0xAARRGGBB, fully opaque.
+constexpr std::uint32_t pixelOf(Colour colour) {
+    return 0xff000000u | std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 |
+           colour.blue;
+}
 
 // A fresh context fills shapes and draws text on an opaque background.
 // Returns false when there is no picture to draw on.

@@ -1,10 +1,5 @@
 #include "platform/event_queue.h"
 
-#include "platform/vector_state.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
 #include <deque>
 
 namespace platform {
@@ -28,18 +23,6 @@ bool takeWaitingEvent(Event& event) {
     event = waiting.front();
     waiting.pop_front();
     return true;
-}
-
-Event waitForEvent() {
-    Event event{};
-    while (!takeWaitingEvent(event))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    clearUpperVectorState();
-    return event;
-}
-
-void pause(int milliseconds) {
-    QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
 } // namespace platform

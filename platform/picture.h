@@ -1,12 +1,30 @@
 #pragma once
 
-class QImage;
-class QWidget;
+#include "platform/pixel_routines.h"
 
+#include <cstdint>
+#include <string_view>
+
+// Where drawing contexts draw, and how text gets there: set up by the platform
+// backend for its window, or by a test for a buffer of its own.
 namespace platform {
 
-// Where openDrawingContext draws: a 32-bit image, and the widget that shows it
-// (repainted when a context closes), or none for a plain image.
-void setPicture(QImage* picture, QWidget* shownBy = nullptr);
+// Text is the one thing the pixel routines cannot draw; the backend lends its
+// own. Without a renderer, text draws nothing.
+struct TextRenderer {
+    // The glyphs of `text` (UTF-8) in `pixel`, the character cell's top-left
+    // corner at (x, y); with `opaqueBackground` the rest of the cell white.
+    void (*draw)(const PixelBuffer& picture, int x, int y, std::string_view text,
+                 std::uint32_t pixel, bool opaqueBackground);
+    // The drawing context closes: anything `draw` keeps open on the picture ends.
+    void (*finish)();
+};
+void setTextRenderer(const TextRenderer& renderer);
+
+// The picture that openDrawingContext opens on, and what puts it on the
+// screen when a context closes (nothing for a plain buffer).
+void setPicture(const PixelBuffer& picture, void (*show)() = nullptr);
+// No picture: openDrawingContext fails.
+void removePicture();
 
 } // namespace platform

@@ -1,23 +1,17 @@
-#include "picture_helpers.h"
 #include "platform/drawing.h"
+#include "platform/picture.h"
+#include "support/test_picture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <vector>
 
 namespace {
 
 using namespace platform;
-
-PixelSet drawnLine(int width, int height, double x1, double y1, double x2, double y2) {
-    Picture picture(width, height);
-    EXPECT_TRUE(openDrawingContext());
-    drawLine(x1, y1, x2, y2, kBlack);
-    closeDrawingContext();
-    return pixelsOf(picture.image, kBlackPixel);
-}
 
 // Distance of a pixel centre from the infinite line through the two points.
 double distanceFromLine(std::pair<int, int> pixel, double x1, double y1, double x2, double y2) {
@@ -33,7 +27,7 @@ struct FillCase {
     int pictureWidth, pictureHeight;
     int x, y, width, height;
     Colour colour;
-    QRgb pixel;
+    std::uint32_t pixel;
 };
 
 TEST(FillRectangle, CoversExactlyItsAreaWithinThePicture) {
@@ -45,7 +39,7 @@ TEST(FillRectangle, CoversExactlyItsAreaWithinThePicture) {
                               {800, 530, -5, -7, 12, 10, kBlack, kBlackPixel},
                               {800, 530, 795, 527, 20, 20, kRed, kRedPixel}};
     for (const FillCase& c : cases) {
-        Picture picture(c.pictureWidth, c.pictureHeight);
+        TestPicture picture(c.pictureWidth, c.pictureHeight);
         ASSERT_TRUE(openDrawingContext());
         fillRectangle(c.x, c.y, c.width, c.height, c.colour);
         closeDrawingContext();
@@ -53,10 +47,10 @@ TEST(FillRectangle, CoversExactlyItsAreaWithinThePicture) {
         for (int y = std::max(c.y, 0); y < std::min(c.y + c.height, c.pictureHeight); ++y)
             for (int x = std::max(c.x, 0); x < std::min(c.x + c.width, c.pictureWidth); ++x)
                 expected.insert({x, y});
-        EXPECT_EQ(pixelsOf(picture.image, c.pixel), expected)
+        EXPECT_EQ(pixelsOf(picture, c.pixel), expected)
             << c.x << "," << c.y << " " << c.width << "x" << c.height << " in " << c.pictureWidth
             << "x" << c.pictureHeight;
-        EXPECT_EQ(pixelsOf(picture.image, kUntouched).size(),
+        EXPECT_EQ(pixelsOf(picture, kUntouched).size(),
                   std::size_t(c.pictureWidth) * c.pictureHeight - expected.size());
     }
 }
@@ -132,12 +126,12 @@ TEST(LineClipping, LinesBesideThePictureDrawNothing) {
 }
 
 TEST(CircleOutline, ReachesExactlyRadiusPixelsAndLeavesTheInside) {
-    Picture picture;
+    TestPicture picture;
     ASSERT_TRUE(openDrawingContext());
     useOutlinesAndTransparentText();
     drawCircleOutline(101, 201, 4, kRed);
     closeDrawingContext();
-    PixelSet red = pixelsOf(picture.image, kRedPixel);
+    PixelSet red = pixelsOf(picture, kRedPixel);
     int left = 1000, right = 0, top = 1000, bottom = 0;
     for (auto [x, y] : red) {
         left = std::min(left, x), right = std::max(right, x);
@@ -151,71 +145,114 @@ TEST(CircleOutline, ReachesExactlyRadiusPixelsAndLeavesTheInside) {
     EXPECT_EQ(bottom, 205);
     for (int y = 199; y <= 203; ++y)
         for (int x = 99; x <= 103; ++x)
-            EXPECT_EQ(picture.image.pixel(x, y), kUntouched) << x << "," << y;
+            EXPECT_EQ(picture.pixel(x, y), kUntouched) << x << "," << y;
+}
+
+PixelSet circleAlone(int cx, int cy, int radius) {
+    TestPicture picture(200, 200);
+    openDrawingContext();
+    useOutlinesAndTransparentText();
+    drawCircleOutline(cx, cy, radius, kRed);
+    closeDrawingContext();
+    return pixelsOf(picture, kRedPixel);
+}
+
+TEST(CircleOutline, RadiusFourIsThisRing) {
+    const char* const rows[] = {"...XXX...", //
+                                ".XX...XX.", //
+                                ".X.....X.", //
+                                "X.......X", //
+                                "X.......X", //
+                                "X.......X", //
+                                ".X.....X.", //
+                                ".XX...XX.", //
+                                "...XXX..."};
+    PixelSet expected;
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 9; ++column)
+            if (rows[row][column] == 'X')
+                expected.insert({50 - 4 + column, 60 - 4 + row});
+    EXPECT_EQ(circleAlone(50, 60, 4), expected);
+}
+
+// For every radius: each outline pixel lies within half a pixel of the true
+// circle, and the outline is one closed ring that shuts its inside off from
+// the outside (a 4-connected walk from the centre never crosses it).
+TEST(CircleOutline, IsAClosedRingOnTheCircle) {
+    const int cx = 100, cy = 100;
+    EXPECT_EQ(circleAlone(cx, cy, 0), (PixelSet{{cx, cy}}));
+    for (int radius = 1; radius <= 60; ++radius) {
+        const PixelSet ring = circleAlone(cx, cy, radius);
+        for (auto [x, y] : ring)
+            EXPECT_LE(std::fabs(std::hypot(x - cx, y - cy) - radius), 0.5)
+                << "radius " << radius << " at " << x << "," << y;
+
+        PixelSet inside{{cx, cy}};
+        std::vector<std::pair<int, int>> open{{cx, cy}};
+        bool escaped = false;
+        while (!open.empty() && !escaped) {
+            auto [x, y] = open.back();
+            open.pop_back();
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                std::pair next{x + dx, y + dy};
+                if (ring.count(next) || inside.count(next))
+                    continue;
+                escaped = std::abs(next.first - cx) > radius || std::abs(next.second - cy) > radius;
+                inside.insert(next);
+                open.push_back(next);
+            }
+        }
+        EXPECT_FALSE(escaped) << "the ring of radius " << radius << " has a gap";
+
+        // Every pixel of the ring touches two others: no loose ends.
+        for (auto [x, y] : ring) {
+            int neighbours = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    neighbours += (dx != 0 || dy != 0) && ring.count({x + dx, y + dy});
+            EXPECT_GE(neighbours, 2) << "radius " << radius << " at " << x << "," << y;
+        }
+    }
 }
 
 TEST(RectangleOutline, CoversItsBorderOnly) {
-    Picture picture;
+    TestPicture picture;
     ASSERT_TRUE(openDrawingContext());
     useOutlinesAndTransparentText();
     drawRectangleOutline(121, 151, 60, 30, kRed);
     closeDrawingContext();
-    PixelSet red = pixelsOf(picture.image, kRedPixel);
+    PixelSet red = pixelsOf(picture, kRedPixel);
     EXPECT_EQ(red.size(), 2u * 60 + 2u * 30 - 4);
     for (auto corner : {std::pair{121, 151}, {180, 151}, {121, 180}, {180, 180}})
         EXPECT_TRUE(red.count(corner));
-    EXPECT_EQ(picture.image.pixel(150, 165), kUntouched);
+    EXPECT_EQ(picture.pixel(150, 165), kUntouched);
 }
 
 TEST(DrawingState, ShapesAreFilledUntilTheSwitchToOutlines) {
-    Picture picture;
+    TestPicture picture;
     ASSERT_TRUE(openDrawingContext());
     drawRectangleOutline(10, 10, 5, 5, kRed);
     drawCircleOutline(50, 50, 4, kRed);
     useOutlinesAndTransparentText();
     drawRectangleOutline(100, 10, 5, 5, kRed);
     closeDrawingContext();
-    EXPECT_EQ(picture.image.pixel(12, 12), kRedPixel);
-    EXPECT_EQ(picture.image.pixel(50, 50), kRedPixel);
-    EXPECT_EQ(picture.image.pixel(102, 12), kUntouched);
+    EXPECT_EQ(picture.pixel(12, 12), kRedPixel);
+    EXPECT_EQ(picture.pixel(50, 50), kRedPixel);
+    EXPECT_EQ(picture.pixel(102, 12), kUntouched);
 
     // The next context starts filled again.
     ASSERT_TRUE(openDrawingContext());
     drawRectangleOutline(200, 10, 5, 5, kRed);
     closeDrawingContext();
-    EXPECT_EQ(picture.image.pixel(202, 12), kRedPixel);
-}
-
-TEST(Text, SetsOnlyItsGlyphPixelsInTheColour) {
-    Picture picture;
-    ASSERT_TRUE(openDrawingContext());
-    useOutlinesAndTransparentText();
-    drawText(125, 150, "Zug 1", kRed);
-    closeDrawingContext();
-    PixelSet red = pixelsOf(picture.image, kRedPixel);
-    ASSERT_FALSE(red.empty());
-    std::size_t other = 0;
-    for (int y = 0; y < picture.image.height(); ++y)
-        for (int x = 0; x < picture.image.width(); ++x) {
-            QRgb pixel = picture.image.pixel(x, y);
-            other += pixel != kRedPixel && pixel != kUntouched;
-        }
-    EXPECT_EQ(other, 0u) << "no smoothed or background pixels";
-    for (auto [x, y] : red) {
-        EXPECT_GE(x, 125);
-        EXPECT_GE(y, 150);
-        EXPECT_LT(y, 150 + 16);
-    }
-    // The cell's top-left is the anchor: the glyphs start near its top and left.
-    EXPECT_LE(red.begin()->first, 127);
+    EXPECT_EQ(picture.pixel(202, 12), kRedPixel);
 }
 
 TEST(DrawingContext, NothingIsDrawnWithoutOne) {
-    Picture picture;
+    TestPicture picture;
     fillRectangle(0, 0, 10, 10, kWhite);
     drawLine(0, 0, 9, 9, kBlack);
-    EXPECT_TRUE(pixelsOf(picture.image, kUntouched).size() == 800u * 530u);
-    platform::setPicture(nullptr);
+    EXPECT_EQ(pixelsOf(picture, kUntouched).size(), 800u * 530u);
+    platform::removePicture();
     EXPECT_FALSE(openDrawingContext());
 }
 

@@ -4,6 +4,8 @@
 // __wrap_read below, which can cut the table file short, fail once with EINTR
 // or hand out one byte at a time.
 
+#include "support/file_lock.h"
+#include "support/table_fixtures.h"
 #include "waypoints/waypoint_file.h"
 #include "waypoints/waypoint_table.h"
 
@@ -11,14 +13,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -71,11 +71,6 @@ namespace {
 
 const std::string kFile = "A,1,2\r\nB,3,4\r\nC,5,6\n";
 
-struct Waypoint {
-    float x;
-    float y;
-};
-
 struct ReadCase {
     const char* name;
     std::size_t failAfter;
@@ -114,15 +109,6 @@ class ReadError : public testing::TestWithParam<ReadCase> {
     std::filesystem::path directory_;
 };
 
-// True when another open file description can take the lock the viewer holds.
-bool lockIsFree() {
-    int fd = ::open("Tabelle-Wegpunkte.txt", O_RDONLY | O_CLOEXEC);
-    bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return free;
-}
-
 TEST_P(ReadError, EndsTheTableWhereTheReadsStop) {
     const ReadCase& c = GetParam();
     createWaypointTable();
@@ -143,9 +129,9 @@ TEST_P(ReadError, EndsTheTableWhereTheReadsStop) {
         EXPECT_EQ(lastIndex, c.expected.size() - 1);
     }
     // The failed read does not let go of the file; only the close does.
-    EXPECT_FALSE(lockIsFree());
+    EXPECT_FALSE(canLockExclusively("Tabelle-Wegpunkte.txt"));
     closeWaypointFile();
-    EXPECT_TRUE(lockIsFree());
+    EXPECT_TRUE(canLockExclusively("Tabelle-Wegpunkte.txt"));
 }
 
 const std::vector<Waypoint> kWhole = {{11, 12}, {13, 14}, {15, 16}};

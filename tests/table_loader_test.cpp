@@ -1,3 +1,4 @@
+#include "support/table_fixtures.h"
 #include "waypoints/table_loader.h"
 
 #include <cmath>
@@ -10,16 +11,6 @@
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr CoordinateSettings kViewerSettings{10.0f, 10.0f, 1.0f};
-
-struct Waypoint {
-    float x;
-    float y;
-};
-
-bool same(float a, float b) {
-    return (std::isnan(a) && std::isnan(b)) || a == b;
-}
 
 std::vector<Waypoint> load(const std::string& bytes, std::size_t blockSize,
                            CoordinateSettings settings = kViewerSettings) {
@@ -41,9 +32,9 @@ void expectTable(const std::string& bytes, const std::vector<Waypoint>& expected
         std::vector<Waypoint> table = load(bytes, blockSize);
         ASSERT_EQ(table.size(), expected.size()) << "block size " << blockSize;
         for (std::size_t i = 0; i < table.size(); ++i) {
-            EXPECT_TRUE(same(table[i].x, expected[i].x))
+            EXPECT_TRUE(sameCoordinate(table[i].x, expected[i].x))
                 << "waypoint " << i << " x " << table[i].x << ", block size " << blockSize;
-            EXPECT_TRUE(same(table[i].y, expected[i].y))
+            EXPECT_TRUE(sameCoordinate(table[i].y, expected[i].y))
                 << "waypoint " << i << " y " << table[i].y << ", block size " << blockSize;
         }
     }

@@ -1,5 +1,4 @@
 #include "trackview/train_position.h"
-#include "waypoints/waypoint_table.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -9,15 +8,25 @@
 namespace {
 
 // Waypoint i lies at (10 i + 0.25, 3 i + 0.5): every waypoint is different and
-// tells its index.
-void fillTable(std::size_t waypoints) {
-    std::vector<float> xs, ys;
-    for (std::size_t i = 0; i < waypoints; ++i) {
-        xs.push_back(10.0f * static_cast<float>(i) + 0.25f);
-        ys.push_back(3.0f * static_cast<float>(i) + 0.5f);
+// tells its index. The table is given to trainPosition with its lastIndex.
+struct Track {
+    WaypointTable table;
+    std::uint16_t lastIndex;
+
+    explicit Track(std::size_t waypoints) : lastIndex(static_cast<std::uint16_t>(waypoints - 1)) {
+        table.columns = waypoints;
+        table.cells.resize(2 * waypoints);
+        for (std::size_t i = 0; i < waypoints; ++i) {
+            table.cells[i] = 10.0f * static_cast<float>(i) + 0.25f;
+            table.cells[waypoints + i] = 3.0f * static_cast<float>(i) + 0.5f;
+        }
     }
-    fillWaypointTable(xs, ys);
-}
+    TrackPoint at(std::int64_t position, std::int64_t maximum) const {
+        return trainPosition(table, lastIndex, position, maximum);
+    }
+    float x(std::size_t i) const { return table.x(i); }
+    float y(std::size_t i) const { return table.y(i); }
+};
 
 struct OnWaypointCase {
     int lastIndex;
@@ -34,10 +43,10 @@ class OnWaypoint : public testing::TestWithParam<OnWaypointCase> {};
 
 TEST_P(OnWaypoint, LandsExactlyOnIt) {
     const OnWaypointCase& c = GetParam();
-    fillTable(static_cast<std::size_t>(c.lastIndex) + 1);
-    TrackPoint point = trainPosition(c.position, c.maximum);
-    EXPECT_EQ(point.x, waypointTable.x(c.waypoint));
-    EXPECT_EQ(point.y, waypointTable.y(c.waypoint));
+    const Track track(static_cast<std::size_t>(c.lastIndex) + 1);
+    TrackPoint point = track.at(c.position, c.maximum);
+    EXPECT_EQ(point.x, track.x(c.waypoint));
+    EXPECT_EQ(point.y, track.y(c.waypoint));
 }
 
 // clang-format off
@@ -59,26 +68,26 @@ INSTANTIATE_TEST_SUITE_P(TrainPosition, OnWaypoint, testing::Values(
 // clang-format on
 
 TEST(TrainPosition, HalfwayIsTheMeanOfTheEnclosingWaypoints) {
-    fillTable(4); // t = 1.5 for 5000 of 10000
-    TrackPoint point = trainPosition(5000, 10000);
-    EXPECT_EQ(point.x, 0.5f * waypointTable.x(1) + 0.5f * waypointTable.x(2));
-    EXPECT_EQ(point.y, 0.5f * waypointTable.y(1) + 0.5f * waypointTable.y(2));
+    const Track track(4); // t = 1.5 for 5000 of 10000
+    TrackPoint point = track.at(5000, 10000);
+    EXPECT_EQ(point.x, 0.5f * track.x(1) + 0.5f * track.x(2));
+    EXPECT_EQ(point.y, 0.5f * track.y(1) + 0.5f * track.y(2));
 }
 
 TEST(TrainPosition, FirstPictureIsAThousandthAlongTheFirstSegment) {
-    fillTable(11); // t = 0.001 for 1 of 10000
-    TrackPoint point = trainPosition(1, 10000);
+    const Track track(11); // t = 0.001 for 1 of 10000
+    TrackPoint point = track.at(1, 10000);
     EXPECT_FLOAT_EQ(point.x, 0.25f + 0.001f * 10.0f);
     EXPECT_FLOAT_EQ(point.y, 0.5f + 0.001f * 3.0f);
 }
 
 TEST(TrainPosition, MovesForwardAlongTheOpenPath) {
-    fillTable(7);
+    const Track track(7);
     float previous = -1.0f;
     for (std::int64_t position = 0; position <= 10000; position += 7) {
-        float x = trainPosition(position, 10000).x;
+        float x = track.at(position, 10000).x;
         EXPECT_GE(x, previous) << "position " << position;
-        EXPECT_LE(x, waypointTable.x(6));
+        EXPECT_LE(x, track.x(6));
         previous = x;
     }
 }

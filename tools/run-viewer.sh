@@ -5,28 +5,34 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_missing_packages
-build "$ROOT/build-viewer" -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_TESTS=OFF -DTRACKVIEWER_BENCHMARKS=OFF
+build "$ROOT/build-viewer" -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_TESTS=OFF \
+    -DTRACKVIEWER_BENCHMARKS=OFF -DTRACKVIEWER_SCREENSHOT_TOOL=ON
 
 # The viewer reads its table from the working directory.
 cd "$ROOT/examples"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec "$ROOT/build-viewer/track-viewer"
+    exec "$ROOT/build-viewer/wegpunkte"
 fi
 
 echo "No display found: running the viewer on a virtual X server and taking a screenshot."
+runtime=""
+XVFB_PID=""
+viewer=""
+cleanup() {
+    [ -n "$viewer" ] && kill "$viewer" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "$runtime" ] && rm -rf "$runtime"
+    return 0
+}
+trap cleanup EXIT
+
 runtime="$(mktemp -d)"
 chmod 700 "$runtime"
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime"
-"$ROOT/build-viewer/track-viewer" &
+source "$ROOT/tools/xvfb.sh"
+start_xvfb
+export XDG_RUNTIME_DIR="$runtime"
+"$ROOT/build-viewer/wegpunkte" &
 viewer=$!
-trap 'kill $viewer $xvfb 2>/dev/null || true' EXIT
-screenshot="$ROOT/build-viewer/track-viewer-screenshot.png"
+screenshot="$ROOT/build-viewer/wegpunkte-screenshot.png"
 "$ROOT/build-viewer/tools/screen-grab" "$screenshot"
 echo "Screenshot saved: $screenshot"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing on Debian 12 and builds the viewer. Sourced by the
-# run and test scripts; BUILD_DIR and extra CMake arguments may be set first.
+# Sourced by the run, test and release scripts on Debian 12:
+#   install_missing_packages [MORE_PACKAGES...]  installs what is not there yet
+#   build DIR [CMAKE_ARGUMENTS...]               configures and builds into DIR
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PACKAGES=(
-    cmake ninja-build g++ qt6-base-dev fonts-dejavu-core
+    cmake ninja-build g++ clang-format qt6-base-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libx11-dev libxtst-dev
 )

@@ -13,15 +13,16 @@ inline double shapePixel(float position, double offset = 0.0) {
 // rounded straight to an int, ties to even, which is the same pixel as
 // shapePixel gives, in one instruction. False for positions too far out or not
 // a number.
-inline bool nearPixel(float position, int& pixel) {
+inline bool shapePixelAsInt(float position, int& pixel) {
     if (!(std::fabs(position) < 1e9f))
         return false;
     pixel = static_cast<int>(std::lrint(position));
     return true;
 }
 
-// Text: the same sum truncated toward zero (-19.75 -> -19), as text positions
-// have always been placed.
+// Text: the same sum truncated toward zero (-19.75 -> -19), unlike shapes:
+// a text call takes whole pixels, and its conversion drops the fraction
+// rather than rounding it.
 inline double textPixel(float position, double offset = 0.0) {
     return std::trunc(static_cast<double>(position) + offset);
 }

@@ -1,7 +1,5 @@
 #include "trackview/train_position.h"
 
-#include "waypoints/waypoint_table.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,7 +11,8 @@ float interpolateLinear(float x0, float x1, float f0, float f1, float x) {
     return static_cast<float>(f0 * w0 + f1 * w1);
 }
 
-TrackPoint trainPosition(std::int64_t position, std::int64_t maximum) {
+TrackPoint trainPosition(const WaypointTable& table, std::uint16_t lastIndex, std::int64_t position,
+                         std::int64_t maximum) {
     // Outside its range the position is held at the nearest end.
     if (maximum <= 0)
         position = maximum = 0;
@@ -25,7 +24,7 @@ TrackPoint trainPosition(std::int64_t position, std::int64_t maximum) {
     double upper = std::ceil(t);
     if (lower == upper) {
         auto n = static_cast<std::size_t>(lower);
-        return {waypointTable.x(n), waypointTable.y(n)};
+        return {table.x(n), table.y(n)};
     }
     std::size_t k = static_cast<std::size_t>(lower) % (std::size_t{lastIndex} + 1);
     // The abscissa is rounded to float, so a t just beside a whole number lands
@@ -33,6 +32,10 @@ TrackPoint trainPosition(std::int64_t position, std::int64_t maximum) {
     auto x = static_cast<float>(t);
     auto x0 = static_cast<float>(lower);
     auto x1 = static_cast<float>(upper);
-    return {interpolateLinear(x0, x1, waypointTable.x(k), waypointTable.x(k + 1), x),
-            interpolateLinear(x0, x1, waypointTable.y(k), waypointTable.y(k + 1), x)};
+    return {interpolateLinear(x0, x1, table.x(k), table.x(k + 1), x),
+            interpolateLinear(x0, x1, table.y(k), table.y(k + 1), x)};
+}
+
+TrackPoint trainPosition(std::int64_t position, std::int64_t maximum) {
+    return trainPosition(waypointTable, lastIndex, position, maximum);
 }

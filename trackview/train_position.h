@@ -1,5 +1,7 @@
 #pragma once
 
+#include "waypoints/waypoint_table.h"
+
 #include <cstdint>
 
 struct TrackPoint {
@@ -11,5 +13,11 @@ struct TrackPoint {
 float interpolateLinear(float x0, float x1, float f0, float f1, float x);
 
 // Where the train stands for a slider position out of `maximum`, on the open
-// path from waypoint 0 to waypoint lastIndex. Needs at least one waypoint.
+// path from waypoint 0 to waypoint `lastIndex` of the table, which needs at
+// least lastIndex + 1 columns. A position outside 0..maximum is held at the
+// nearer end, and a maximum below 1 counts as position 0.
+TrackPoint trainPosition(const WaypointTable& table, std::uint16_t lastIndex, std::int64_t position,
+                         std::int64_t maximum);
+
+// The same on the program's table. Needs at least one waypoint.
 TrackPoint trainPosition(std::int64_t position, std::int64_t maximum);

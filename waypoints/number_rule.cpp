@@ -172,30 +172,20 @@ float parseCoordinate(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isSpace(text[i]))
         ++i;
+
+    // The usual field is a plain decimal such as "123.456". One that goes on
+    // into an exponent or a hexadecimal number is left to the scan below.
+    const char* const end = text.data() + text.size();
+    const char* next = text.data() + i;
+    float plain = 0.0f;
+    if (readPlainCoordinate(next, end, plain) &&
+        (next == end || (lower(*next) != 'e' && lower(*next) != 'x')))
+        return plain;
+
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     std::string_view rest = text.substr(i);
-
-    // The usual field is a plain decimal such as "123.456": read it directly, or
-    // with from_chars when it has an exponent or too many digits for the quick
-    // way. Both read the same longest number that the scan below would hand
-    // from_chars. Only where an exponent letter is left unread (an exponent that
-    // breaks off), or the value lies outside double range, does the scan decide.
-    if (!rest.empty() && isDigit(rest[0]) &&
-        !(rest.size() >= 2 && rest[0] == '0' && lower(rest[1]) == 'x')) {
-        const char* const end = rest.data() + rest.size();
-        const char* next = rest.data();
-        double number = 0.0;
-        if (!readPlainDecimal(next, end, number)) {
-            auto result = std::from_chars(rest.data(), end, number);
-            next = result.ec == std::errc() ? result.ptr : rest.data();
-        }
-        if (next != rest.data() && !(next != end && lower(*next) == 'e')) {
-            float value = static_cast<float>(number);
-            return negative ? -value : value;
-        }
-    }
 
     bool matchedWord = false;
     float word = 0.0f;

@@ -60,29 +60,13 @@ std::string_view fieldAfter(std::string_view line, std::size_t separator, std::s
     return line.substr(separator + 1, end - separator - 1);
 }
 
-bool readSignedPlainDecimal(const char*& p, const char* end, float& value) {
-    const char* s = p;
-    bool negative = false;
-    if (s < end && (*s == '-' || *s == '+'))
-        negative = *s++ == '-';
-    double number = 0.0;
-    if (!readPlainDecimal(s, end, number))
-        return false;
-    // Nearest double first, then the float nearest to that double.
-    value = static_cast<float>(number);
-    if (negative)
-        value = -value;
-    p = s;
-    return true;
-}
-
 float toPixel(float coordinate, float offset, float scale) {
     // Sum, then product, in double; rounded to float once at the store.
     return static_cast<float>((static_cast<double>(coordinate) + offset) * scale);
 }
 
-} // namespace
-
+// Splits a whole line (terminator removed) into the fields that hold x and y,
+// after trimming the spaces off both ends of the line.
 void coordinateFields(std::string_view line, std::string_view& xField, std::string_view& yField) {
     line = trimSpaces(line);
     std::size_t afterX = 0;
@@ -90,6 +74,8 @@ void coordinateFields(std::string_view line, std::string_view& xField, std::stri
     xField = fieldAfter(line, findComma(line, 0), afterX);
     yField = fieldAfter(line, afterX, afterY);
 }
+
+} // namespace
 
 void TableLoader::feed(std::string_view bytes) {
     std::size_t pos = 0;
@@ -176,20 +162,20 @@ bool TableLoader::addPlainLine(const char* p, const char* end) {
         return false;
     ++p;
     float x = 0.0f;
-    if (!readSignedPlainDecimal(p, end, x) || p == end || *p != ',')
+    if (!readPlainCoordinate(p, end, x) || p == end || *p != ',')
         return false;
     ++p;
     float y = 0.0f;
-    if (!readSignedPlainDecimal(p, end, y) || (p != end && *p != ','))
+    if (!readPlainCoordinate(p, end, y) || (p != end && *p != ','))
         return false;
-    xs_.push_back(toPixel(x, settings_.offsetX, settings_.scale));
-    ys_.push_back(toPixel(y, settings_.offsetY, settings_.scale));
+    xs_.push_back(toPixel(x, settings_.TrackOffsetX, settings_.TrackScale));
+    ys_.push_back(toPixel(y, settings_.TrackOffsetY, settings_.TrackScale));
     return true;
 }
 
 void TableLoader::addWaypoint(std::string_view xField, std::string_view yField) {
     if (full())
         return;
-    xs_.push_back(toPixel(parseCoordinate(xField), settings_.offsetX, settings_.scale));
-    ys_.push_back(toPixel(parseCoordinate(yField), settings_.offsetY, settings_.scale));
+    xs_.push_back(toPixel(parseCoordinate(xField), settings_.TrackOffsetX, settings_.TrackScale));
+    ys_.push_back(toPixel(parseCoordinate(yField), settings_.TrackOffsetY, settings_.TrackScale));
 }

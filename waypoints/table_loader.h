@@ -1,20 +1,11 @@
 #pragma once
 
-#include <cstddef>
+#include "waypoints/coordinate_settings.h"
+#include "waypoints/waypoint_table.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-// How a coordinate read from the file becomes a drawing-surface pixel:
-// (c + offset) x scale.
-struct CoordinateSettings {
-    float offsetX;
-    float offsetY;
-    float scale;
-};
-
-// The most waypoints a table holds; its indices are 16 bits wide.
-inline constexpr std::size_t kMaxWaypoints = 65536;
 
 // Turns the bytes of a table file into waypoints, one per line, whatever the
 // blocks the file arrives in. A line ends at LF, CR, CR LF or NUL; the x and y
@@ -35,7 +26,6 @@ class TableLoader {
     const std::vector<float>& ys() const { return ys_; }
 
   private:
-    void feedPartialLine(std::string_view bytes);
     void takeLineBytes(std::string_view bytes);
     void endPartialLine();
     bool addPlainLine(const char* p, const char* end);
@@ -53,7 +43,3 @@ class TableLoader {
     std::string xField_;
     std::string yField_;
 };
-
-// Splits a whole line (terminator removed) into the fields that hold x and y,
-// after trimming the spaces off both ends of the line.
-void coordinateFields(std::string_view line, std::string_view& xField, std::string_view& yField);

@@ -16,7 +16,7 @@ bool openWaypointFile() {
 }
 
 void loadWaypointTable() {
-    TableLoader loader({TrackOffsetX, TrackOffsetY, TrackScale});
+    TableLoader loader(coordinateSettings);
     static std::array<char, kBlockSize> block;
     while (!loader.full()) {
         std::size_t count = platform::readExclusiveFile(block.data(), block.size());

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-float TrackOffsetX = 10.0f;
-float TrackOffsetY = 10.0f;
-float TrackScale = 1.0f;
+CoordinateSettings coordinateSettings = kViewerSettings;
 WaypointTable waypointTable;
 std::uint16_t lastIndex = 0;
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "waypoints/coordinate_settings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// The most waypoints a table holds: its last index is 16 bits wide.
+inline constexpr std::size_t kMaxWaypoints = 65536;
 
 // The track's waypoints in drawing-surface pixels: one block of floats, the
 // whole x row first and then the whole y row.
@@ -15,9 +20,7 @@ struct WaypointTable {
 };
 
 // Module state, written during start-up and loading, read-only afterwards.
-extern float TrackOffsetX;
-extern float TrackOffsetY;
-extern float TrackScale;
+extern CoordinateSettings coordinateSettings;
 extern WaypointTable waypointTable;
 // Index of the table's last column. Meaningless while the table has no column.
 extern std::uint16_t lastIndex;

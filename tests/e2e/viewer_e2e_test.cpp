@@ -3,6 +3,7 @@
 // found by title, their pixels are read back, and it is closed with a
 // WM_DELETE_WINDOW request or, for the message box, the Return key.
 
+#include "support/file_lock.h"
 #include "x_session.h"
 
 #include <X11/keysym.h>
@@ -19,7 +20,6 @@
 #include <pwd.h>
 #include <sstream>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -222,16 +222,6 @@ class ViewerSession : public testing::Test {
     std::unique_ptr<XServer> server_;
     std::list<ChildProcess> viewers_;
 };
-
-// Whether another program can take the exclusive lock on the file right now.
-bool canLockExclusively(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return locked;
-}
 
 // The first picture and the window's geometry at 96 dpi and at 144 dpi, where
 // the window grows but the picture keeps its 800 x 500 device pixels.

@@ -1,11 +1,11 @@
-#include "bench_data.h"
+#include "sample_tracks.h"
 
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <random>
 
-namespace bench {
+namespace samples {
 
 Points closedTrack(std::size_t count) {
     Points points;
@@ -61,4 +61,4 @@ double meanSegmentLength(const Points& points) {
     return count == 0 ? 0.0 : total / static_cast<double>(count);
 }
 
-} // namespace bench
+} // namespace samples

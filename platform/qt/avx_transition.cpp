@@ -1,9 +1,9 @@
-#include "platform/vector_state.h"
+#include "platform/qt/avx_transition.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -16,17 +16,17 @@ const bool processorHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"
 
 } // namespace
 
-void clearUpperVectorState() {
+void clearUpperVectorHalves() {
     if (processorHasAvx)
         zeroUpper();
 }
 
-} // namespace platform
+} // namespace platform::qt
 
 #else
 
-namespace platform {
-void clearUpperVectorState() {}
-} // namespace platform
+namespace platform::qt {
+void clearUpperVectorHalves() {}
+} // namespace platform::qt
 
 #endif

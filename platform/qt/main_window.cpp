@@ -1,11 +1,10 @@
 #include "platform/main_window.h"
 
-#include "platform/application.h"
 #include "platform/display_scaling.h"
 #include "platform/event_queue.h"
 #include "platform/picture.h"
-#include "platform/slider_notifications.h"
-#include "platform/vector_state.h"
+#include "platform/qt/avx_transition.h"
+#include "platform/qt/slider_notifications.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,34 +13,46 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QSlider>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
-#include <memory>
 
 namespace platform {
 
 namespace {
 
-// Shows the drawn picture above every control, so that track segments beyond
-// the drawing area cover the slider as well; pixels never drawn stay clear and
-// let the window show through. Input passes through to the controls below.
+// Shows the drawn picture above every control, so that lines drawn beyond the
+// picture's usual area cover the slider as well; pixels never drawn stay
+// clear and let the window show through. Input passes through to the
+// controls below.
 class PictureView : public QWidget {
   public:
-    explicit PictureView(QWidget* parent) : QWidget(parent) {
+    PictureView(QWidget* parent, int width, int height)
+        : QWidget(parent), picture_(width, height, QImage::Format_ARGB32_Premultiplied) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, width, height);
+        picture_.fill(Qt::transparent);
     }
-    QImage picture;
+    ~PictureView() override { removePicture(); }
+
+    PixelBuffer pixels() {
+        return {reinterpret_cast<std::uint32_t*>(picture_.bits()), picture_.width(),
+                picture_.height(), picture_.bytesPerLine() / 4};
+    }
 
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         painter.setClipRegion(event->region());
-        painter.drawImage(0, 0, picture);
+        painter.drawImage(0, 0, picture_);
     }
+
+  private:
+    QImage picture_;
 };
 
 class MainWindow : public QWidget {
@@ -61,15 +72,25 @@ class MainWindow : public QWidget {
     }
 };
 
-std::unique_ptr<MainWindow> mainWindow;
+// The application deletes every window when the platform ends; this pointer
+// then turns null by itself.
+QPointer<MainWindow> mainWindow;
+
+// Synchronous, so the picture is on the screen before the caller goes on.
+void showPicture() {
+    if (mainWindow)
+        mainWindow->view->repaint();
+    qt::clearUpperVectorHalves();
+}
 
 } // namespace
 
 void createMainWindow(const char* title, int clientWidth, int clientHeight) {
-    mainWindow = std::make_unique<MainWindow>();
+    mainWindow = new MainWindow;
     mainWindow->setWindowTitle(QString::fromUtf8(title));
-    const int width = toDevicePixels(clientWidth, dotsPerInchX());
-    const int height = toDevicePixels(clientHeight, dotsPerInchY());
+    const DisplayResolution resolution = displayResolution();
+    const int width = toDevicePixels(clientWidth, resolution.x);
+    const int height = toDevicePixels(clientHeight, resolution.y);
     mainWindow->setFixedSize(width, height);
 
     // The frame a window manager adds is not known before the window is mapped,
@@ -78,39 +99,35 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     mainWindow->move(screen.x() + centredOrigin(screen.width(), width),
                      screen.y() + centredOrigin(screen.height(), height));
 
-    auto* view = new PictureView(mainWindow.get());
-    view->setGeometry(0, 0, width, height);
-    view->picture = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    view->picture.fill(Qt::transparent);
-    mainWindow->view = view;
-    setPicture(&view->picture, view);
+    mainWindow->view = new PictureView(mainWindow, width, height);
+    setPicture(mainWindow->view->pixels(), showPicture);
 
     mainWindow->show();
     mainWindow->activateWindow();
-    // Let the window come up with its cleared client area before the table
-    // loads, so a large table never leaves the user without a window.
+    // Let the window come up with its cleared client area before the caller
+    // goes on, so that a long task next never leaves the user without a window.
     QDeadlineTimer deadline(2000);
     while (!mainWindow->windowHandle()->isExposed() && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
-    clearUpperVectorState();
+    qt::clearUpperVectorHalves();
 }
 
-void createPositionSlider(int left, int top, int width, int height, int minimum, int maximum) {
-    auto* slider = new QSlider(Qt::Horizontal, mainWindow.get());
-    slider->setGeometry(toDevicePixels(left, dotsPerInchX()), toDevicePixels(top, dotsPerInchY()),
-                        toDevicePixels(width, dotsPerInchX()),
-                        toDevicePixels(height, dotsPerInchY()));
+void createSlider(int left, int top, int width, int height, int minimum, int maximum) {
+    const DisplayResolution resolution = displayResolution();
+    auto* slider = new QSlider(Qt::Horizontal, mainWindow);
+    slider->setGeometry(toDevicePixels(left, resolution.x), toDevicePixels(top, resolution.y),
+                        toDevicePixels(width, resolution.x), toDevicePixels(height, resolution.y));
     slider->setRange(minimum, maximum);
     slider->setValue(minimum);
     slider->setFocusPolicy(Qt::StrongFocus);
-    watchSliderNotifications(slider);
+    qt::watchSliderNotifications(slider);
     slider->show();
     // The picture stays above the slider.
     mainWindow->view->raise();
     mainWindow->slider = slider;
-    clearUpperVectorState();
+    qt::clearUpperVectorHalves();
 }
 
 int sliderPosition() {
@@ -122,8 +139,7 @@ int sliderMaximum() {
 }
 
 void destroyMainWindow() {
-    setPicture(nullptr);
-    mainWindow.reset();
+    delete mainWindow;
 }
 
 } // namespace platform

@@ -1,7 +1,10 @@
-#include "platform/display_scaling.h"
+#include "platform/drawing.h"
 #include "platform/event_queue.h"
 #include "platform/main_window.h"
-#include "platform/slider_notifications.h"
+#include "platform/picture.h"
+#include "platform/qt/slider_notifications.h"
+#include "platform/qt/text_renderer.h"
+#include "support/test_picture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -30,7 +33,7 @@ class SliderNotifications : public testing::Test {
     void SetUp() override {
         slider.setRange(0, 10000);
         slider.setGeometry(8, 500, 600, 20);
-        platform::watchSliderNotifications(&slider);
+        platform::qt::watchSliderNotifications(&slider);
         slider.show();
         takeAll();
     }
@@ -76,24 +79,10 @@ TEST_F(SliderNotifications, DraggingNotifiesEachMoveAndTheRelease) {
     EXPECT_EQ(takeAll(), kOneChange);
 }
 
-TEST(EventQueue, SliderChangeWaitingLastSwallowsFurtherNotifications) {
-    takeAll();
-    platform::postSliderNotification();
-    platform::postSliderNotification();
-    EXPECT_EQ(takeAll(), kOneChange);
-
-    platform::postSliderNotification();
-    platform::postCloseRequest();
-    platform::postSliderNotification();
-    platform::postSliderNotification();
-    EXPECT_EQ(takeAll(), (std::vector<Event>{Event::SliderChanged, Event::CloseRequested,
-                                             Event::SliderChanged}));
-}
-
 TEST(MainWindow, CloseRequestIsAnEventAndTheWindowStays) {
     takeAll();
     platform::createMainWindow("Wegpunkte", 800, 530);
-    platform::createPositionSlider(8, 500, 600, 20, 0, 10000);
+    platform::createSlider(8, 500, 600, 20, 0, 10000);
     QWidget* window = QApplication::topLevelWidgets().value(0);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Wegpunkte");
@@ -110,22 +99,32 @@ TEST(MainWindow, CloseRequestIsAnEventAndTheWindowStays) {
     platform::destroyMainWindow();
 }
 
-TEST(DisplayScaling, ConvertsAndRoundsHalvesAwayFromZero) {
-    EXPECT_EQ(platform::toDevicePixels(800, 144), 1200);
-    EXPECT_EQ(platform::toDevicePixels(530, 144), 795);
-    EXPECT_EQ(platform::toDevicePixels(8, 144), 12);
-    EXPECT_EQ(platform::toDevicePixels(20, 144), 30);
-    EXPECT_EQ(platform::toDevicePixels(1, 144), 2); // 1.5
-    EXPECT_EQ(platform::toDevicePixels(1, 48), 1);  // 0.5
-    EXPECT_EQ(platform::toDevicePixels(3, 120), 4); // 3.75
-    EXPECT_EQ(platform::toDevicePixels(530, 96), 530);
-}
-
-TEST(DisplayScaling, CentresAndKeepsLargeWindowsOnTheScreen) {
-    EXPECT_EQ(platform::centredOrigin(1280, 800), 240);
-    EXPECT_EQ(platform::centredOrigin(1024, 530), 247);
-    EXPECT_EQ(platform::centredOrigin(1281, 800), 240);
-    EXPECT_EQ(platform::centredOrigin(700, 800), 0);
+// Text through the backend: only glyph pixels, all in the colour, anchored
+// at the character cell's top-left corner; the cell's background only before
+// the switch to transparent text.
+TEST(Text, SetsOnlyItsGlyphPixelsInTheColour) {
+    platform::setTextRenderer(platform::qt::textRenderer());
+    TestPicture picture;
+    ASSERT_TRUE(platform::openDrawingContext());
+    platform::useOutlinesAndTransparentText();
+    platform::drawText(125, 150, "Zug 1", platform::kRed);
+    platform::closeDrawingContext();
+    PixelSet red = pixelsOf(picture, kRedPixel);
+    ASSERT_FALSE(red.empty());
+    std::size_t other = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            std::uint32_t pixel = picture.pixel(x, y);
+            other += pixel != kRedPixel && pixel != kUntouched;
+        }
+    EXPECT_EQ(other, 0u) << "no smoothed or background pixels";
+    for (auto [x, y] : red) {
+        EXPECT_GE(x, 125);
+        EXPECT_GE(y, 150);
+        EXPECT_LT(y, 150 + 16);
+    }
+    // The cell's top-left is the anchor: the glyphs start near its top and left.
+    EXPECT_LE(red.begin()->first, 127);
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-// The inputs every benchmark shares, made the same way in each run so that
-// figures from different runs compare.
-namespace bench {
+// Sample tracks shared by tests, benchmarks and the start-up measurement,
+// made the same way in each run so that figures from different runs compare.
+namespace samples {
 
 struct Points {
     std::vector<float> xs;
@@ -33,4 +33,4 @@ std::string tableText(const Points& points);
 // Mean length of the track's segments (the closing one included), in pixels.
 double meanSegmentLength(const Points& points);
 
-} // namespace bench
+} // namespace samples

@@ -1,26 +1,26 @@
-#include "platform/line_walk.h"
+#include "platform/pixel_routines.h"
+
+#include "platform/exact_division.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace platform {
 
 namespace {
 
-__extension__ typedef __int128 Wide; // products of two 41-bit values
-
 // Lines whose end points lie within this range are walked exactly in integers.
 constexpr double kExactRange = 1099511627776.0; // 2^40
 
-Wide floorDiv(Wide n, Wide d) { // d > 0
-    Wide q = n / d;
-    return (n % d != 0 && n < 0) ? q - 1 : q;
-}
-
-Wide ceilDiv(Wide n, Wide d) {
-    return -floorDiv(-n, d);
+// ceil((a * b + c) / divisor), exactly; see divideExactly.
+std::int64_t ceilOfQuotient(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t divisor) {
+    const std::int64_t floorOfNegated = divideExactly(-a, b, -c, divisor).quotient;
+    return floorOfNegated == std::numeric_limits<std::int64_t>::min()
+               ? std::numeric_limits<std::int64_t>::max()
+               : -floorOfNegated;
 }
 
 // Cuts a segment with a far-away end point down to the exact range. The
@@ -60,6 +60,24 @@ bool clipToExactRange(double& x1, double& y1, double& x2, double& y2) {
     return true;
 }
 
+// Sets `count` pixels from p on, one step along the major axis each; the minor
+// axis moves one pixel whenever the error r, kept in [0, 2 da), passes 2 da.
+// Every line, clipped or not, is walked by this one loop.
+template <typename Int>
+inline void walkSteps(std::uint32_t* p, Int count, std::ptrdiff_t majorStep,
+                      std::ptrdiff_t minorStep, Int r, Int twiceDa, Int twiceDb,
+                      std::uint32_t pixel) {
+    for (; count > 0; --count) {
+        *p = pixel;
+        p += majorStep;
+        r += twiceDb;
+        if (r >= twiceDa) {
+            r -= twiceDa;
+            p += minorStep;
+        }
+    }
+}
+
 // Walks along the major axis a, one pixel per step; the minor axis b moves
 // away from b0 by m(s) = floor((2 s |db| + da) / (2 da)) after s steps, that is
 // the exact line rounded to the nearest pixel, halves away from the start.
@@ -79,53 +97,41 @@ void walkIntegerLine(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0
     const int bSign = b1 < b0 ? -1 : 1;
 
     // Steps s from sFirst to sLast are visible; m is the minor offset at sFirst
-    // and r the remainder of its division, kept in [0, 2 da).
-    Wide lo = std::max<Wide>(0, -a0);
-    Wide hi = std::min<Wide>(da, aLimit - 1 - a0);
+    // and r the remainder of its division, kept in [0, 2 da). With end points
+    // up to 2^40 the products below need more than 64 bits.
+    std::int64_t sFirst = std::max<std::int64_t>(0, -a0);
+    std::int64_t sLast = std::min<std::int64_t>(da, aLimit - 1 - a0);
     // The range of m that keeps b inside the buffer.
-    Wide mLo = bSign > 0 ? -b0 : b0 - (bLimit - 1);
-    Wide mHi = bSign > 0 ? bLimit - 1 - b0 : b0;
+    const std::int64_t mLo = bSign > 0 ? -b0 : b0 - (bLimit - 1);
+    const std::int64_t mHi = bSign > 0 ? bLimit - 1 - b0 : b0;
     if (dbAbs == 0) {
         if (mLo > 0 || mHi < 0)
             return;
     } else {
-        lo = std::max(lo, ceilDiv(2 * Wide{da} * mLo - da, 2 * Wide{dbAbs}));
-        hi = std::min(hi, floorDiv(2 * Wide{da} * (mHi + 1) - da - 1, 2 * Wide{dbAbs}));
+        sFirst = std::max(sFirst, ceilOfQuotient(2 * da, mLo, -da, 2 * dbAbs));
+        sLast = std::min(sLast, divideExactly(2 * da, mHi + 1, -da - 1, 2 * dbAbs).quotient);
     }
-    if (lo > hi)
+    if (sFirst > sLast)
         return;
-    const auto sFirst = static_cast<std::int64_t>(lo);
-    const auto sLast = static_cast<std::int64_t>(hi);
     std::int64_t m = 0, r = da;
     if (da > 0) {
-        Wide numerator = 2 * Wide{sFirst} * dbAbs + da;
-        Wide q = floorDiv(numerator, 2 * Wide{da});
-        m = static_cast<std::int64_t>(q);
-        r = static_cast<std::int64_t>(numerator - q * 2 * Wide{da});
+        const FloorDivision offset = divideExactly(2 * sFirst, dbAbs, da, 2 * da);
+        m = offset.quotient;
+        r = offset.remainder;
     }
 
-    const std::ptrdiff_t aStep = xMajor ? 1 : buffer.stride;
-    const std::ptrdiff_t bStep = (xMajor ? buffer.stride : 1) * bSign;
     const std::int64_t a = a0 + sFirst, b = b0 + bSign * m;
     const std::int64_t column = xMajor ? a : b, row = xMajor ? b : a;
-    std::uint32_t* p = buffer.bits + row * buffer.stride + column;
-    const std::int64_t twiceDa = 2 * da, twiceDb = 2 * dbAbs;
-    for (std::int64_t s = sFirst; s <= sLast; ++s) {
-        *p = pixel;
-        p += aStep;
-        r += twiceDb;
-        if (r >= twiceDa) {
-            r -= twiceDa;
-            p += bStep;
-        }
-    }
+    walkSteps<std::int64_t>(buffer.bits + row * buffer.stride + column, sLast - sFirst + 1,
+                            xMajor ? 1 : buffer.stride, (xMajor ? buffer.stride : 1) * bSign, r,
+                            2 * da, 2 * dbAbs, pixel);
 }
 
 // A line with both end points in the buffer: the walk above without any
-// clipping arithmetic. Most track segments are of this kind.
+// clipping arithmetic, the common case.
 inline void walkLineInside(const PixelBuffer& buffer, int x0, int y0, int x1, int y1,
                            std::uint32_t pixel) {
-    // A dense track has most of its segments inside one pixel.
+    // Short segments often start and end in the same pixel.
     if (x0 == x1 && y0 == y1) {
         buffer.bits[y0 * buffer.stride + x0] = pixel;
         return;
@@ -141,20 +147,9 @@ inline void walkLineInside(const PixelBuffer& buffer, int x0, int y0, int x1, in
     }
     const int da = xMajor ? dx : dy;
     const int db = xMajor ? dy : dx;
-    const std::ptrdiff_t aStep = xMajor ? 1 : buffer.stride;
-    const std::ptrdiff_t bStep = (xMajor ? buffer.stride : 1) * (db < 0 ? -1 : 1);
-    const int twiceDa = 2 * da, twiceDb = 2 * std::abs(db);
-    std::uint32_t* p = buffer.bits + y0 * buffer.stride + x0;
-    int r = da;
-    for (int s = 0; s <= da; ++s) {
-        *p = pixel;
-        p += aStep;
-        r += twiceDb;
-        if (r >= twiceDa) {
-            r -= twiceDa;
-            p += bStep;
-        }
-    }
+    walkSteps<int>(buffer.bits + y0 * buffer.stride + x0, da + 1, xMajor ? 1 : buffer.stride,
+                   (xMajor ? buffer.stride : 1) * (db < 0 ? -1 : 1), da, 2 * da, 2 * std::abs(db),
+                   pixel);
 }
 
 // Kept out of line so that the common case above stays small enough to inline.

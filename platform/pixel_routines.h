@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// The pixel routines that every drawing ends in: exact integer lines, fills
+// and circles on a plain buffer of 32-bit pixels.
 namespace platform {
 
 // 32-bit pixels, `stride` pixels from one row to the next.

@@ -1,4 +1,4 @@
-#include "platform/slider_notifications.h"
+#include "platform/qt/slider_notifications.h"
 
 #include "platform/event_queue.h"
 
@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QSlider>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -59,4 +59,4 @@ void watchSliderNotifications(QSlider* slider) {
     slider->installEventFilter(new EndOfActionFilter(slider));
 }
 
-} // namespace platform
+} // namespace platform::qt

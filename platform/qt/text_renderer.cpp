@@ -1,0 +1,54 @@
+#include "platform/qt/text_renderer.h"
+
+#include "platform/qt/avx_transition.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <optional>
+
+namespace platform::qt {
+
+namespace {
+
+// The picture seen as an image, and a painter on it, from the first text of a
+// drawing context until the context closes.
+std::optional<QImage> image;
+std::optional<QPainter> painter;
+
+void beginText(const PixelBuffer& picture) {
+    image.emplace(reinterpret_cast<uchar*>(picture.bits), picture.width, picture.height,
+                  static_cast<qsizetype>(picture.stride * 4), QImage::Format_ARGB32_Premultiplied);
+    painter.emplace(&*image);
+    QFont font = QGuiApplication::font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter->setFont(font);
+    painter->setBackground(Qt::white);
+}
+
+void drawText(const PixelBuffer& picture, int x, int y, std::string_view text, std::uint32_t pixel,
+              bool opaqueBackground) {
+    if (!painter)
+        beginText(picture);
+    painter->setBackgroundMode(opaqueBackground ? Qt::OpaqueMode : Qt::TransparentMode);
+    painter->setPen(QColor::fromRgb(pixel));
+    // QPainter places text by its baseline; the cell's top lies one ascent above.
+    painter->drawText(QPoint(x, y + painter->fontMetrics().ascent()),
+                      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    clearUpperVectorHalves();
+}
+
+void finishText() {
+    painter.reset();
+    image.reset();
+}
+
+} // namespace
+
+TextRenderer textRenderer() {
+    return {drawText, finishText};
+}
+
+} // namespace platform::qt

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/picture.h"
+
+namespace platform::qt {
+
+// Text through QPainter in the application's default font, unsmoothed, so
+// that every glyph pixel takes the colour outright like every other shape.
+TextRenderer textRenderer();
+
+} // namespace platform::qt
