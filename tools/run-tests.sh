@@ -10,5 +10,6 @@ jobs="$(nproc)"
 build "$ROOT/build"
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$jobs"
 
-build "$ROOT/build-sanitize" -DTRACKVIEWER_SANITIZE=ON -DTRACKVIEWER_BENCHMARKS=OFF
+build "$ROOT/build-sanitize" -DTRACKVIEWER_SANITIZE=ON -DTRACKVIEWER_BENCHMARKS=OFF \
+    -DTRACKVIEWER_PACKAGE_TESTS=OFF
 ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j "$jobs"

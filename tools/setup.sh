@@ -10,6 +10,7 @@ PACKAGES=(
     cmake ninja-build g++ clang-format qt6-base-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libx11-dev libxtst-dev
+    dpkg-dev file lintian man-db groff-base mandoc
 )
 
 install_missing_packages() {

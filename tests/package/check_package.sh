@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it, checked with Debian's own tools.
+#
+#   check_package.sh build SCRATCH CPACK_CONFIG   pack into SCRATCH and extract to SCRATCH/root
+#   check_package.sh depends SCRATCH              the computed Depends names the Qt libraries
+#   check_package.sh contents SCRATCH EXPECTED    exactly these files, modes and owners
+#   check_package.sh lintian SCRATCH              lintian reports no error
+#   check_package.sh manual SCRATCH               the installed manual page renders without warnings
+set -euo pipefail
+
+mode="$1"
+scratch="$2"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The one package in the scratch directory.
+package() {
+    local packages=("$scratch"/*.deb)
+    [ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] ||
+        fail "expected one .deb in $scratch, found: ${packages[*]}"
+    echo "${packages[0]}"
+}
+
+case "$mode" in
+build)
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    cpack --config "$3" -G DEB -B "$scratch" </dev/null
+    dpkg-deb -x "$(package)" "$scratch/root"
+    ;;
+depends)
+    depends="$(dpkg-deb --field "$(package)" Depends)"
+    echo "Depends: $depends"
+    # dpkg-shlibdeps names what the program links; Qt Widgets is the one it
+    # cannot run without, and it stands for the rest of Qt.
+    for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
+        [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
+            fail "Depends lacks $library"
+    done
+    ;;
+contents)
+    # Mode, owner and path of every entry; sizes and dates change with each build.
+    diff -u <(sort "$3") <(dpkg-deb --contents "$(package)" | awk '{print $1, $2, $6}' | sort) ||
+        fail "the package holds other files than $3 (- expected, + packed)"
+    ;;
+lintian)
+    command -v lintian >/dev/null ||
+        fail "lintian is not installed; tools/setup.sh installs it (apt-get install lintian)"
+    # Errors fail the check, and so does lintian itself failing to read the
+    # package; warnings and notes are shown for whoever reads the log.
+    status=0
+    report="$(lintian --fail-on error --display-info "$(package)" </dev/null 2>&1)" || status=$?
+    echo "$report"
+    ! grep -q '^E:' <<<"$report" || fail "lintian reports errors"
+    [ "$status" -eq 0 ] || fail "lintian ended with status $status"
+    ;;
+manual)
+    page="$scratch/root/usr/share/man/man1/wegpunkte.1.gz"
+    [ -f "$page" ] || fail "no manual page at $page"
+    # groff's own warnings, the same page through man as a user reads it, and
+    # mandoc's stricter reading of the macros.
+    checks=(
+        "zcat '$page' | groff -ww -z -man"
+        "LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat PAGER=cat man --warnings -l '$page' >/dev/null"
+        "mandoc -T lint '$page'"
+    )
+    for check in "${checks[@]}"; do
+        warnings="$(bash -c "set -o pipefail; $check" 2>&1)" || fail "$check failed: $warnings"
+        [ -z "$warnings" ] || fail "$check warns: $warnings"
+    done
+    ;;
+*)
+    fail "unknown check: $mode"
+    ;;
+esac

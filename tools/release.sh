@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the viewer in Release and writes the
+# packages for users into dist/: the Debian package, and the Windows zip once
+# there is a script that builds it. Prints each written file with its size.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+# cpack's DEB generator finds the programs among the staged files with `file`
+# and their library dependencies with dpkg-shlibdeps (dpkg-dev).
+install_missing_packages dpkg-dev file
+
+DIST="$ROOT/dist"
+BUILD_DIR="$ROOT/build-release"
+
+report() {
+    echo "Written: $1 ($(stat -c %s "$1") bytes)"
+}
+
+debian_package() {
+    build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_TESTS=OFF \
+        -DTRACKVIEWER_BENCHMARKS=OFF
+    # cpack stages the package in its own directory; only the .deb goes to dist/.
+    local staging="$BUILD_DIR/release-package"
+    rm -rf "$staging"
+    cpack --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$staging" >/dev/null
+    local package
+    for package in "$staging"/*.deb; do
+        cp "$package" "$DIST/"
+        report "$DIST/$(basename "$package")"
+    done
+}
+
+# The Windows zip: tools/build-windows.sh builds it and prints its path as its
+# last line of output. Until that script exists there is no zip to write.
+windows_zip() {
+    local script="$ROOT/tools/build-windows.sh"
+    if [ ! -f "$script" ]; then
+        echo "No Windows zip: tools/build-windows.sh does not exist yet."
+        return 0
+    fi
+    local zip
+    zip="$(bash "$script" | tail -n 1)"
+    if [ "$(dirname "$(realpath "$zip")")" != "$(realpath "$DIST")" ]; then
+        cp "$zip" "$DIST/"
+    fi
+    report "$DIST/$(basename "$zip")"
+}
+
+mkdir -p "$DIST"
+debian_package
+windows_zip
