@@ -1,25 +1,27 @@
 #!/bin/bash
 # Start-up to the first picture, peak memory and idle processor time of the
-# whole viewer process, measured from outside on a private Xvfb server, with a
-# 1-line and a 65,536-line table file; medians of several runs, interleaved.
+# whole viewer process, measured from outside on a private Xvfb server: the
+# viewer with a 1-line and with a 65,536-line table file, beside the bare Qt
+# program that shows the same window (bench/bare_qt_window, the floor).
+# Rounds are interleaved, each in a fresh random order; medians of the
+# figures and of the paired ratios within a round.
 #
-#   bench/measure_startup.sh [BUILD_DIR] [RUNS] [IDLE_SECONDS]
+#   bench/measure_startup.sh [BUILD_DIR] [ROUNDS] [IDLE_SECONDS]
 #
-# Needs: xvfb, time (/usr/bin/time), gawk or mawk, and the build's wegpunkte,
-# bench/startup_probe (libx11-dev at build time) and bench/write_sample_table.
+# Needs: xvfb, gawk or mawk, and the build's wegpunkte, bench/startup_probe
+# (libx11-dev at build time), bench/bare_qt_window and bench/write_sample_table.
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
-runs=${2:-9}
-idle=${3:-5}
-viewer=$build/wegpunkte
+rounds=${2:-15}
+idle=${3:-1}
 probe=$build/bench/startup_probe
 write_table=$build/bench/write_sample_table
-for f in "$viewer" "$probe" "$write_table" /usr/bin/time /usr/bin/Xvfb; do
-    [ -x "$f" ] || { echo "missing $f (build the project first; apt-get install xvfb time)" >&2; exit 2; }
+for f in "$build/wegpunkte" "$build/bench/bare_qt_window" "$probe" "$write_table" /usr/bin/Xvfb; do
+    [ -x "$f" ] || { echo "missing $f (build the project first; apt-get install xvfb)" >&2; exit 2; }
 done
 
-work=$(mktemp -d /tmp/track-viewer-startup.XXXXXX)
+work=$(mktemp -d /tmp/wegpunkte-startup.XXXXXX)
 XVFB_PID=
 cleanup() {
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
@@ -28,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The same lines as the loader benchmark: a closed track, "P12345,x,y".
-mkdir -p "$work/lines-1" "$work/lines-65536" "$work/runtime"
+mkdir -p "$work/lines-1" "$work/lines-65536" "$work/bare" "$work/runtime"
 chmod 700 "$work/runtime"
 "$write_table" 1 "$work/lines-1/Tabelle-Wegpunkte.txt"
 "$write_table" 65536 "$work/lines-65536/Tabelle-Wegpunkte.txt"
@@ -37,28 +39,45 @@ source "$(dirname "${BASH_SOURCE[0]}")/../tools/xvfb.sh"
 start_xvfb
 export XDG_RUNTIME_DIR="$work/runtime"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Each kind: a name, the program, and its working directory.
+kinds=("bare $build/bench/bare_qt_window $work/bare"
+    "1 $build/wegpunkte $work/lines-1"
+    "65536 $build/wegpunkte $work/lines-65536")
 
 : >"$work/results"
-for run in $(seq "$runs"); do
-    for table in 1 65536; do
-        out=$("$probe" "$viewer" "$work/lines-$table" "$work/time.txt" "$idle")
+for round in $(seq "$rounds"); do
+    for i in $(shuf -e 0 1 2); do
+        read -r kind program directory <<<"${kinds[$i]}"
+        out=$("$probe" "$program" "$directory" "$idle")
         ms=${out#first_picture_ms=}; ms=${ms%% *}
         ticks=${out#*idle_ticks=}; ticks=${ticks%% *}
-        rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
-        echo "$table $ms $rss $ticks" >>"$work/results"
-        echo "run $run, $table line(s): first picture ${ms} ms, peak RSS ${rss} KiB, idle ${ticks} ticks in ${idle} s" >&2
+        peak=${out#*peak_kib=}; peak=${peak%% *}
+        echo "$round $kind $ms $peak $ticks" >>"$work/results"
+        echo "round $round, $kind: first picture ${ms} ms, peak ${peak} KiB, idle ${ticks} ticks in ${idle} s" >&2
     done
 done
 
-for table in 1 65536; do
-    ms=$(awk -v t=$table '$1 == t { print $2 }' "$work/results" | median)
-    rss=$(awk -v t=$table '$1 == t { print $3 }' "$work/results" | median)
-    ticks=$(awk -v t=$table '$1 == t { s += $4 } END { print s }' "$work/results")
-    echo "$table $ms $rss $ticks" >>"$work/medians"
-    printf '%6s lines: first picture %8.1f ms (median of %d), peak RSS %7d KiB (median), idle CPU %d ticks over %d x %s s\n' \
-        "$table" "$ms" "$runs" "$rss" "$ticks" "$runs" "$idle"
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+column_of() { awk -v k="$1" -v c="$2" '$2 == k { print $c }' "$work/results"; }
+# The ratio a / b within each round.
+paired() {
+    awk -v a="$1" -v b="$2" -v c="$3" '$2 == a { x[$1] = $c } $2 == b { y[$1] = $c }
+        END { for (r in x) if (r in y && y[r] > 0) print x[r] / y[r] }' "$work/results"
+}
+spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s .. %s", v[1], v[NR] }'; }
+
+echo
+for kind in bare 1 65536; do
+    label=$([ "$kind" = bare ] && echo "bare Qt window" || echo "viewer, $kind line(s)")
+    printf '%-22s first picture %7.1f ms (median; %s), peak %6d KiB, idle %d ticks over %d x %s s\n' \
+        "$label" "$(column_of "$kind" 3 | median)" "$(column_of "$kind" 3 | spread)" \
+        "$(column_of "$kind" 4 | median)" "$(column_of "$kind" 5 | awk '{ s += $1 } END { print s }')" \
+        "$rounds" "$idle"
 done
-awk 'NR == 1 { ms = $2; rss = $3 } NR == 2 {
-    printf "65,536 lines add %.1f ms (%+.1f %%) to the first picture and %d KiB (%.2f MB) of peak memory\n",
-        $2 - ms, ($2 - ms) / ms * 100, $3 - rss, ($3 - rss) / 1024 }' "$work/medians"
+printf 'viewer 1 line / bare:          %.3fx (median of paired rounds; %s)\n' \
+    "$(paired 1 bare 3 | median)" "$(paired 1 bare 3 | spread)"
+printf 'viewer 65,536 / bare:          %.3fx (median of paired rounds)\n' "$(paired 65536 bare 3 | median)"
+printf 'viewer 65,536 / 1 line:        %.3fx (median of paired rounds; %s)\n' \
+    "$(paired 65536 1 3 | median)" "$(paired 65536 1 3 | spread)"
+printf 'peak memory 65,536 - 1 line:   %d KiB (median of paired rounds)\n' \
+    "$(awk '$2 == 1 { x[$1] = $4 } $2 == 65536 { y[$1] = $4 } END { for (r in x) if (r in y) print y[r] - x[r] }' "$work/results" | median)"

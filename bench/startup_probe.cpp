@@ -1,13 +1,15 @@
-// Measures one start of the viewer from outside, on a running X server: the
-// time from the start of the process to the first picture on the screen, and
-// the processor time the process takes afterwards while nobody touches it.
-// Then it asks the window to close, as a window manager would.
+// Measures one start of a program that shows the window "Wegpunkte", from
+// outside, on a running X server: the time from the start of the process to
+// the first picture on the screen, the processor time the process takes
+// afterwards while nobody touches it, and its peak memory (VmHWM). Then it
+// asks the window to close, as a window manager would.
 //
-// startup_probe PROGRAM WORKDIR TIMEFILE IDLE_SECONDS
-// prints "first_picture_ms=... idle_ticks=... idle_seconds=..." on success.
+// startup_probe PROGRAM WORKDIR IDLE_SECONDS
+// prints "first_picture_ms=... idle_ticks=... peak_kib=..." on success.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,13 +86,14 @@ long processorTicks(pid_t pid) {
     return utime + stime;
 }
 
-// The viewer runs as the only child of /usr/bin/time.
-pid_t childOf(pid_t parent) {
-    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                           "/children");
-    pid_t child = 0;
-    children >> child;
-    return child;
+// The most memory the process has held at once, in KiB.
+long peakMemory(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
 }
 
 void requestClose(Display* display, Window window) {
@@ -108,8 +111,8 @@ void requestClose(Display* display, Window window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s PROGRAM WORKDIR TIMEFILE IDLE_SECONDS\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PROGRAM WORKDIR IDLE_SECONDS\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -120,11 +123,11 @@ int main(int argc, char** argv) {
     XSetErrorHandler(ignoreXErrors);
 
     const auto start = Clock::now();
-    pid_t timer = fork();
-    if (timer == 0) {
+    pid_t program = fork();
+    if (program == 0) {
         if (chdir(argv[2]) != 0)
             _exit(127);
-        execl("/usr/bin/time", "time", "-v", "-o", argv[3], argv[1], static_cast<char*>(nullptr));
+        execl(argv[1], argv[1], static_cast<char*>(nullptr));
         _exit(127);
     }
 
@@ -142,28 +145,38 @@ int main(int argc, char** argv) {
     }
 
     long idleTicks = -1;
-    const double idleSeconds = std::atof(argv[4]);
+    long peakKib = -1;
+    const double idleSeconds = std::atof(argv[3]);
     if (firstPictureMs >= 0.0) {
-        pid_t viewer = childOf(timer);
         // Let the start-up settle, then count what the untouched program uses.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        long before = processorTicks(viewer);
+        long before = processorTicks(program);
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
-        long after = processorTicks(viewer);
+        long after = processorTicks(program);
         if (before >= 0 && after >= 0)
             idleTicks = after - before;
+        peakKib = peakMemory(program);
         requestClose(display, window);
     } else if (window != 0) {
         requestClose(display, window);
     }
+    // A program that does not end on the close request is ended by force.
     int status = 0;
-    waitpid(timer, &status, 0);
+    const auto closing = Clock::now();
+    while (waitpid(program, &status, WNOHANG) == 0) {
+        if (Clock::now() - closing > std::chrono::seconds(5)) {
+            kill(program, SIGKILL);
+            waitpid(program, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     XCloseDisplay(display);
     if (firstPictureMs < 0.0) {
         std::fprintf(stderr, "no picture within 20 s\n");
         return 1;
     }
-    std::printf("first_picture_ms=%.2f idle_ticks=%ld idle_seconds=%.1f\n", firstPictureMs,
-                idleTicks, idleSeconds);
+    std::printf("first_picture_ms=%.2f idle_ticks=%ld peak_kib=%ld\n", firstPictureMs, idleTicks,
+                peakKib);
     return 0;
 }
