@@ -25,7 +25,7 @@ Table loadInBlocks(std::string_view bytes, std::size_t blockSize) {
     for (std::size_t pos = 0; pos < bytes.size(); pos += blockSize)
         loader.feed(bytes.substr(pos, blockSize));
     loader.finish();
-    return {loader.xs(), loader.ys()};
+    return {{loader.xs().begin(), loader.xs().end()}, {loader.ys().begin(), loader.ys().end()}};
 }
 
 float pixel(std::string_view field, float offset) {

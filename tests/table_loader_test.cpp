@@ -159,3 +159,27 @@ TEST(TableLoader, LongFieldsAcrossBlocks) {
 }
 
 } // namespace
+
+namespace {
+
+// The table comes out of the loader's own block with the y row moved down
+// behind the x row, also where the two overlap (more than half the room).
+TEST(TableLoader, HandsOverItsWaypointsAsATable) {
+    for (std::size_t lines : {0, 1, 3, 40000, 65536}) {
+        std::string bytes;
+        for (std::size_t i = 0; i < lines; ++i)
+            bytes += "P," + std::to_string(i) + "," + std::to_string(lines - i) + "\n";
+        TableLoader loader(kViewerSettings);
+        loader.feed(bytes);
+        loader.finish();
+        const WaypointTable table = std::move(loader).takeTable();
+        ASSERT_EQ(table.columns, lines);
+        ASSERT_EQ(table.cells.size(), 2 * lines);
+        for (std::size_t i = 0; i < lines; ++i) {
+            ASSERT_EQ(table.x(i), static_cast<float>(i) + 10) << i << " of " << lines;
+            ASSERT_EQ(table.y(i), static_cast<float>(lines - i) + 10) << i << " of " << lines;
+        }
+    }
+}
+
+} // namespace

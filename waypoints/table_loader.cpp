@@ -2,8 +2,10 @@
 
 #include "waypoints/number_rule.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -76,6 +78,18 @@ void coordinateFields(std::string_view line, std::string_view& xField, std::stri
 }
 
 } // namespace
+
+TableLoader::TableLoader(CoordinateSettings settings) : settings_(settings) {
+    cells_.resize(2 * kMaxWaypoints);
+}
+
+WaypointTable TableLoader::takeTable() && {
+    // The y row moves down to follow the x row directly.
+    std::copy(cells_.begin() + kMaxWaypoints, cells_.begin() + kMaxWaypoints + count_,
+              cells_.begin() + count_);
+    cells_.resize(2 * count_);
+    return {std::move(cells_), count_};
+}
 
 void TableLoader::feed(std::string_view bytes) {
     std::size_t pos = 0;
@@ -168,14 +182,17 @@ bool TableLoader::addPlainLine(const char* p, const char* end) {
     float y = 0.0f;
     if (!readPlainCoordinate(p, end, y) || (p != end && *p != ','))
         return false;
-    xs_.push_back(toPixel(x, settings_.TrackOffsetX, settings_.TrackScale));
-    ys_.push_back(toPixel(y, settings_.TrackOffsetY, settings_.TrackScale));
+    add(x, y);
     return true;
 }
 
 void TableLoader::addWaypoint(std::string_view xField, std::string_view yField) {
-    if (full())
-        return;
-    xs_.push_back(toPixel(parseCoordinate(xField), settings_.TrackOffsetX, settings_.TrackScale));
-    ys_.push_back(toPixel(parseCoordinate(yField), settings_.TrackOffsetY, settings_.TrackScale));
+    if (!full())
+        add(parseCoordinate(xField), parseCoordinate(yField));
+}
+
+void TableLoader::add(float x, float y) {
+    cells_[count_] = toPixel(x, settings_.TrackOffsetX, settings_.TrackScale);
+    cells_[kMaxWaypoints + count_] = toPixel(y, settings_.TrackOffsetY, settings_.TrackScale);
+    ++count_;
 }

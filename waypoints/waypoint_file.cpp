@@ -5,6 +5,7 @@
 #include "waypoints/waypoint_table.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 constexpr const char* kTableFileName = "Tabelle-Wegpunkte.txt";
@@ -25,7 +26,7 @@ void loadWaypointTable() {
         loader.feed({block.data(), count});
     }
     loader.finish();
-    fillWaypointTable(loader.xs(), loader.ys());
+    useWaypointTable(std::move(loader).takeTable());
 }
 
 void closeWaypointFile() {

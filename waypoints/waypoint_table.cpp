@@ -1,6 +1,7 @@
 #include "waypoints/waypoint_table.h"
 
 #include <algorithm>
+#include <utility>
 
 CoordinateSettings coordinateSettings = kViewerSettings;
 WaypointTable waypointTable;
@@ -12,13 +13,20 @@ void createWaypointTable() {
     lastIndex = 0;
 }
 
-void fillWaypointTable(const std::vector<float>& xs, const std::vector<float>& ys) {
-    waypointTable.columns = xs.size();
-    waypointTable.cells.resize(2 * xs.size());
-    std::copy(xs.begin(), xs.end(), waypointTable.cells.begin());
-    std::copy(ys.begin(), ys.end(), waypointTable.cells.begin() + static_cast<long>(xs.size()));
+void useWaypointTable(WaypointTable table) {
+    waypointTable = std::move(table);
     // An empty file leaves no column; lastIndex then stays 0 and is not used.
-    lastIndex = static_cast<std::uint16_t>(xs.empty() ? 0 : xs.size() - 1);
+    const std::size_t columns = waypointTable.columns;
+    lastIndex = static_cast<std::uint16_t>(columns == 0 ? 0 : columns - 1);
+}
+
+void fillWaypointTable(const std::vector<float>& xs, const std::vector<float>& ys) {
+    WaypointTable table;
+    table.columns = xs.size();
+    table.cells.resize(2 * xs.size());
+    std::copy(xs.begin(), xs.end(), table.cells.begin());
+    std::copy(ys.begin(), ys.end(), table.cells.begin() + static_cast<long>(xs.size()));
+    useWaypointTable(std::move(table));
 }
 
 bool hasWaypoints() {
