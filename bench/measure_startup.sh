@@ -23,8 +23,10 @@ done
 
 work=$(mktemp -d /tmp/wegpunkte-startup.XXXXXX)
 XVFB_PID=
+bus_pid=
 cleanup() {
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,6 +40,13 @@ chmod 700 "$work/runtime"
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/xvfb.sh"
 start_xvfb
 export XDG_RUNTIME_DIR="$work/runtime"
+# A desktop session has a session bus. Without one, Qt's D-Bus connection
+# forks a child to launch a bus; the fork makes every page of the program
+# copy-on-write, and the next writes to them pay a fault each.
+if [ "${STARTUP_WITHOUT_SESSION_BUS:-}" != 1 ] && command -v dbus-daemon >/dev/null; then
+    read -r DBUS_SESSION_BUS_ADDRESS bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -s -d ' ')
+    export DBUS_SESSION_BUS_ADDRESS
+fi
 
 # Each kind: a name, the program, and its working directory.
 kinds=("bare $build/bench/bare_qt_window $work/bare"
@@ -52,8 +61,9 @@ for round in $(seq "$rounds"); do
         ms=${out#first_picture_ms=}; ms=${ms%% *}
         ticks=${out#*idle_ticks=}; ticks=${ticks%% *}
         peak=${out#*peak_kib=}; peak=${peak%% *}
-        echo "$round $kind $ms $peak $ticks" >>"$work/results"
-        echo "round $round, $kind: first picture ${ms} ms, peak ${peak} KiB, idle ${ticks} ticks in ${idle} s" >&2
+        faults=${out#*faults=}; faults=${faults%% *}
+        echo "$round $kind $ms $peak $ticks $faults" >>"$work/results"
+        echo "round $round, $kind: first picture ${ms} ms, peak ${peak} KiB, idle ${ticks} ticks in ${idle} s, ${faults} page faults" >&2
     done
 done
 
@@ -69,10 +79,10 @@ spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s .. %s", v[1], v[NR] }'
 echo
 for kind in bare 1 65536; do
     label=$([ "$kind" = bare ] && echo "bare Qt window" || echo "viewer, $kind line(s)")
-    printf '%-22s first picture %7.1f ms (median; %s), peak %6d KiB, idle %d ticks over %d x %s s\n' \
+    printf '%-22s first picture %7.1f ms (median; %s), %5d page faults, peak %6d KiB, idle %d ticks over %d x %s s\n' \
         "$label" "$(column_of "$kind" 3 | median)" "$(column_of "$kind" 3 | spread)" \
-        "$(column_of "$kind" 4 | median)" "$(column_of "$kind" 5 | awk '{ s += $1 } END { print s }')" \
-        "$rounds" "$idle"
+        "$(column_of "$kind" 6 | median)" "$(column_of "$kind" 4 | median)" \
+        "$(column_of "$kind" 5 | awk '{ s += $1 } END { print s }')" "$rounds" "$idle"
 done
 printf 'viewer 1 line / bare:          %.3fx (median of paired rounds; %s)\n' \
     "$(paired 1 bare 3 | median)" "$(paired 1 bare 3 | spread)"

@@ -5,7 +5,8 @@
 // asks the window to close, as a window manager would.
 //
 // startup_probe PROGRAM WORKDIR IDLE_SECONDS
-// prints "first_picture_ms=... idle_ticks=... peak_kib=..." on success.
+// prints "first_picture_ms=... idle_ticks=... peak_kib=... faults=..." on
+// success, the faults being the minor page faults up to the first picture.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
@@ -67,23 +68,27 @@ bool showsPicture(Display* display, Window window) {
     return true;
 }
 
-// utime + stime of a process, in clock ticks.
-long processorTicks(pid_t pid) {
+struct ProcessCounts {
+    long minorFaults = -1;
+    long ticks = -1; // utime + stime, in clock ticks
+};
+
+ProcessCounts processCounts(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     std::size_t close = text.rfind(')');
     if (close == std::string::npos)
-        return -1;
+        return {};
     std::istringstream fields(text.substr(close + 2));
     std::string field;
-    long utime = 0, stime = 0;
+    ProcessCounts counts{0, 0};
     for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stol(field);
-        if (i == 15)
-            stime = std::stol(field);
+        if (i == 10)
+            counts.minorFaults = std::stol(field);
+        if (i == 14 || i == 15)
+            counts.ticks += std::stol(field);
     }
-    return utime + stime;
+    return counts;
 }
 
 // The most memory the process has held at once, in KiB.
@@ -133,12 +138,16 @@ int main(int argc, char** argv) {
 
     Window window = 0;
     double firstPictureMs = -1.0;
+    long faults = -1;
     while (Clock::now() - start < std::chrono::seconds(20)) {
         if (window == 0)
             window = findWindow(display, DefaultRootWindow(display), "Wegpunkte");
         if (window != 0 && showsPicture(display, window)) {
             firstPictureMs =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            // Page faults are the one cost of start-up that a busy machine
+            // does not blur; they are counted at the first picture.
+            faults = processCounts(program).minorFaults;
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -150,9 +159,9 @@ int main(int argc, char** argv) {
     if (firstPictureMs >= 0.0) {
         // Let the start-up settle, then count what the untouched program uses.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        long before = processorTicks(program);
+        long before = processCounts(program).ticks;
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
-        long after = processorTicks(program);
+        long after = processCounts(program).ticks;
         if (before >= 0 && after >= 0)
             idleTicks = after - before;
         peakKib = peakMemory(program);
@@ -176,7 +185,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no picture within 20 s\n");
         return 1;
     }
-    std::printf("first_picture_ms=%.2f idle_ticks=%ld peak_kib=%ld\n", firstPictureMs, idleTicks,
-                peakKib);
+    std::printf("first_picture_ms=%.2f idle_ticks=%ld peak_kib=%ld faults=%ld\n", firstPictureMs,
+                idleTicks, peakKib, faults);
     return 0;
 }

@@ -7,8 +7,8 @@
 #include "platform/qt/slider_notifications.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -16,9 +16,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSlider>
-#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdint>
+#include <cstdlib>
 
 namespace platform {
 
@@ -31,29 +33,77 @@ namespace {
 class PictureView : public QWidget {
   public:
     PictureView(QWidget* parent, int width, int height)
-        : QWidget(parent), picture_(width, height, QImage::Format_ARGB32_Premultiplied) {
+        : QWidget(parent),
+          // Zeroed memory is a clear picture; fresh from the system it is not
+          // even touched until something is drawn into it.
+          pixels_(static_cast<std::uint32_t*>(
+              std::calloc(static_cast<std::size_t>(width) * height, sizeof(std::uint32_t)))),
+          picture_(reinterpret_cast<uchar*>(pixels_), width, height, qsizetype{width} * 4,
+                   QImage::Format_ARGB32_Premultiplied, std::free, pixels_) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         setGeometry(0, 0, width, height);
-        picture_.fill(Qt::transparent);
     }
     ~PictureView() override { removePicture(); }
 
-    PixelBuffer pixels() {
-        return {reinterpret_cast<std::uint32_t*>(picture_.bits()), picture_.width(),
-                picture_.height(), picture_.bytesPerLine() / 4};
+    PixelBuffer pixels() const {
+        if (pixels_ == nullptr)
+            return {};
+        return {pixels_, picture_.width(), picture_.height(), picture_.width()};
+    }
+
+    // Puts the picture on the screen now, so that it is there before the
+    // caller goes on.
+    void present() {
+        drawn_ = true;
+        repaint();
     }
 
   protected:
     void paintEvent(QPaintEvent* event) override {
+        // Until the first picture there is nothing to show but the window.
+        if (!drawn_)
+            return;
         QPainter painter(this);
         painter.setClipRegion(event->region());
         painter.drawImage(0, 0, picture_);
     }
 
   private:
+    std::uint32_t* pixels_;
     QImage picture_;
+    bool drawn_ = false;
 };
+
+// Runs the event loop until the window is on the screen, with its client
+// area cleared, or two seconds have passed. Driven by the expose event, so
+// nothing polls.
+void waitUntilExposed(QWindow* window) {
+    class ExposeWatch : public QObject {
+      public:
+        ExposeWatch(QWindow* window, QEventLoop& loop) : window_(window), loop_(loop) {}
+
+      protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            // The loop ends once this event, and the painting it brings, is done.
+            if (event->type() == QEvent::Expose && window_->isExposed())
+                loop_.quit();
+            return QObject::eventFilter(watched, event);
+        }
+
+      private:
+        QWindow* window_;
+        QEventLoop& loop_;
+    };
+    if (window->isExposed())
+        return;
+    QEventLoop loop;
+    ExposeWatch watch(window, loop);
+    window->installEventFilter(&watch);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    window->removeEventFilter(&watch);
+}
 
 class MainWindow : public QWidget {
   public:
@@ -79,7 +129,7 @@ QPointer<MainWindow> mainWindow;
 // Synchronous, so the picture is on the screen before the caller goes on.
 void showPicture() {
     if (mainWindow)
-        mainWindow->view->repaint();
+        mainWindow->view->present();
     qt::clearUpperVectorHalves();
 }
 
@@ -106,11 +156,7 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     mainWindow->activateWindow();
     // Let the window come up with its cleared client area before the caller
     // goes on, so that a long task next never leaves the user without a window.
-    QDeadlineTimer deadline(2000);
-    while (!mainWindow->windowHandle()->isExposed() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
+    waitUntilExposed(mainWindow->windowHandle());
     qt::clearUpperVectorHalves();
 }
 
