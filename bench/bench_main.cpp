@@ -1,6 +1,7 @@
 // Runs every benchmark on Qt's offscreen platform and ends with a table that
-// sets each figure of ours beside its limit from the same run, so the ratios
-// hold even when the machine is busy.
+// sets each figure of ours beside its floor (the least the same work can cost
+// on this machine) and its peer (the usual library way) from the same run, so
+// the ratios hold even when the machine is busy.
 #include "bench_registry.h"
 #include "platform/application.h"
 
@@ -42,25 +43,27 @@ class ComparingReporter : public benchmark::ConsoleReporter {
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::FILE* out = stdout;
-        std::fprintf(out, "\nOurs beside the limit (%s real time per call, same run)\n",
-                     medians_.empty() ? "single-run" : "median");
-        ratio("load 65,536 lines", "load/loadWaypointTable/65536", "load/limit_from_chars/65536",
-              "<= 1.5x");
-        ratio("load 6,554 lines", "load/loadWaypointTable/6554", "load/limit_from_chars/6554", "");
-        ratio("load parsing only, 65,536", "load/TableLoader_in_memory/65536",
-              "load/limit_from_chars/65536", "");
-        ratio("load linearity 65,536 / 6,554", "load/loadWaypointTable/65536",
-              "load/loadWaypointTable/6554", "8x .. 12x");
-        ratio("redraw (a) track", "redraw/drawTrackView/track", "redraw/limit_line_routine/track",
-              "<= 1.5x, < 2 ms");
-        ratio("redraw (b) random", "redraw/drawTrackView/random",
-              "redraw/limit_line_routine/random", "<= 1.5x, < 40 ms");
-        ratio("QPainter drawLine (a) / ours", "redraw/qpainter_drawLine/track",
-              "redraw/drawTrackView/track", "");
-        ratio("QPainter drawLine (b) / ours", "redraw/qpainter_drawLine/random",
-              "redraw/drawTrackView/random", "");
-        single("marker alone", "marker/drawTrainMarker");
+        std::printf("\nOurs beside the floor and the peer (%s real time per call, same run)\n",
+                    medians_.empty() ? "single-run" : "median");
+        std::printf("  %-36s %10s %10s %8s %10s %8s   %s\n", "", "ours ms", "floor ms", "/floor",
+                    "peer ms", "/peer", "target");
+        for (const char* text : {"plain-65536", "mixed-65536"}) {
+            const std::string t = text;
+            const std::string label = t == "plain-65536" ? "usual lines" : "mixed lines";
+            row("load 65,536 " + label + ", file", "load/loadWaypointTable/" + t,
+                "load/floor_read_file/" + t, "", "");
+            row("load 65,536 " + label + ", in memory", "load/TableLoader_in_memory/" + t,
+                "load/floor_line_ends/" + t, "load/peer_from_chars/" + t, "");
+        }
+        row("load 65,536 usual lines, cold process", "load/cold_loadWaypointTable/plain-65536",
+            "load/cold_floor_read_file/plain-65536", "", "");
+        row("load linearity 65,536 / 6,554", "load/loadWaypointTable/plain-65536",
+            "load/loadWaypointTable/plain-6554", "", "8x .. 12x");
+        row("redraw (a) track", "redraw/drawTrackView/track", "redraw/floor_line_walk/track",
+            "redraw/peer_drawPolyline/track", "< 2 ms");
+        row("redraw (b) random", "redraw/drawTrackView/random", "redraw/floor_line_walk/random",
+            "redraw/peer_drawPolyline/random", "< 40 ms");
+        row("marker alone", "marker/drawTrainMarker", "", "", "");
         share("redraw cycle (a), of 100 ms", "cycle/redraw_and_repaint/track");
         share("redraw cycle (b), of 100 ms", "cycle/redraw_and_repaint/random");
     }
@@ -78,24 +81,29 @@ class ComparingReporter : public benchmark::ConsoleReporter {
         return true;
     }
 
-    void ratio(const char* label, const std::string& ours, const std::string& limit,
-               const char* target) const {
-        double a = 0.0, b = 0.0;
-        if (find(ours, a) && find(limit, b) && b > 0.0)
-            std::printf("  %-32s %10.3f ms / %10.3f ms = %6.2fx   %s\n", label, a, b, a / b,
-                        target);
-    }
-
-    void single(const char* label, const std::string& name) const {
-        double a = 0.0;
-        if (find(name, a))
-            std::printf("  %-32s %10.3f ms\n", label, a);
+    // One figure of ours, and beside it, where given, its floor and its peer
+    // with the ratios ours / floor and ours / peer.
+    void row(const std::string& label, const std::string& ours, const std::string& floor,
+             const std::string& peer, const char* target) const {
+        double a = 0.0, f = 0.0, p = 0.0;
+        if (!find(ours, a))
+            return;
+        std::printf("  %-36s %10.3f", label.c_str(), a);
+        if (!floor.empty() && find(floor, f) && f > 0.0)
+            std::printf(" %10.3f %7.2fx", f, a / f);
+        else
+            std::printf(" %10s %8s", "", "");
+        if (!peer.empty() && find(peer, p) && p > 0.0)
+            std::printf(" %10.3f %7.2fx", p, a / p);
+        else
+            std::printf(" %10s %8s", "", "");
+        std::printf("   %s\n", target);
     }
 
     void share(const char* label, const std::string& name) const {
         double a = 0.0;
         if (find(name, a))
-            std::printf("  %-32s %10.3f ms = %5.1f %%\n", label, a, a / 100.0 * 100.0);
+            std::printf("  %-36s %10.3f ms = %5.1f %%\n", label, a, a / 100.0 * 100.0);
     }
 
     std::map<std::string, double> medians_;

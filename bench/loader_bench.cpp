@@ -1,11 +1,19 @@
-// The loader against the limit it should approach: std::from_chars over the
-// two coordinate fields of the same bytes, already in memory.
+// The loader beside its floor and its peer, on the usual "name,x,y" lines and
+// on a mix of the forms that exported tables take:
+// - floor: the least any loader does, reading the bytes and finding the line
+//   ends (memchr), from memory and from the file read in the same blocks;
+// - peer: std::from_chars on the two coordinate fields of each line, which
+//   trusts every line to be well formed;
+// - cold: the loader in a fresh process, which pays for every page it
+//   touches the first time, as start-up does.
 #include "bench_registry.h"
+#include "platform/exclusive_file.h"
 #include "support/sample_tracks.h"
 #include "waypoints/table_loader.h"
 #include "waypoints/waypoint_file.h"
 #include "waypoints/waypoint_table.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <charconv>
 #include <cstdio>
@@ -13,8 +21,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace bench {
 
@@ -23,25 +36,38 @@ namespace {
 using namespace samples;
 
 struct TableFile {
+    std::string name; // "plain-65536", "mixed-65536", ...
     std::filesystem::path directory;
     std::string bytes;
 };
 
 // The table file sits alone in a directory of its own, since the program
 // always opens it by its fixed name in the working directory.
-TableFile writeTableFile(const std::filesystem::path& root, std::size_t lines) {
-    TableFile file{root / ("lines-" + std::to_string(lines)), tableText(closedTrack(lines))};
+TableFile writeTableFile(const std::filesystem::path& root, const std::string& name,
+                         std::string bytes) {
+    TableFile file{name, root / name, std::move(bytes)};
     std::filesystem::create_directories(file.directory);
     std::ofstream out(file.directory / "Tabelle-Wegpunkte.txt", std::ios::binary);
     out.write(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
     return file;
 }
 
+class InDirectory {
+  public:
+    explicit InDirectory(const std::filesystem::path& directory)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(directory);
+    }
+    ~InDirectory() { std::filesystem::current_path(previous_); }
+
+  private:
+    std::filesystem::path previous_;
+};
+
 // Our whole loader as start-up runs it: the file is read in blocks, every
 // line is split, both numbers parsed and stored, the table filled.
 void loadFromFile(benchmark::State& state, const TableFile& file) {
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(file.directory);
+    InDirectory in(file.directory);
     for (auto _ : state) {
         state.PauseTiming();
         createWaypointTable();
@@ -55,13 +81,46 @@ void loadFromFile(benchmark::State& state, const TableFile& file) {
         closeWaypointFile();
         state.ResumeTiming();
     }
-    std::filesystem::current_path(previous);
     state.counters["lines"] = static_cast<double>(waypointTable.columns);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes.size()));
 }
 
-// The loader's parsing alone, on the bytes in memory: shows how much of the
-// figure above is the file.
+std::size_t countLineEnds(const char* p, const char* end) {
+    std::size_t lines = 0;
+    while (p < end) {
+        const auto* lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        if (lineEnd == nullptr)
+            break;
+        ++lines;
+        p = lineEnd + 1;
+    }
+    return lines;
+}
+
+// The floor of the figure above: the same file read through the same calls
+// in the same blocks, and every line end found.
+void floorReadFile(benchmark::State& state, const TableFile& file) {
+    InDirectory in(file.directory);
+    static std::array<char, 64 * 1024> block;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!platform::openExclusiveFile("Tabelle-Wegpunkte.txt")) {
+            state.SkipWithError("the table file does not open");
+            break;
+        }
+        state.ResumeTiming();
+        std::size_t lines = 0;
+        while (std::size_t count = platform::readExclusiveFile(block.data(), block.size()))
+            lines += countLineEnds(block.data(), block.data() + count);
+        benchmark::DoNotOptimize(lines);
+        state.PauseTiming();
+        platform::closeExclusiveFile();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes.size()));
+}
+
+// The loader's parsing alone, on the bytes in memory.
 void loadFromMemory(benchmark::State& state, const TableFile& file) {
     for (auto _ : state) {
         TableLoader loader(kViewerSettings);
@@ -73,10 +132,18 @@ void loadFromMemory(benchmark::State& state, const TableFile& file) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes.size()));
 }
 
-// The limit: find each line's two coordinate fields and convert them with
-// std::from_chars, nothing else. It trusts the lines to be well formed and
-// writes into rows allocated beforehand.
-void bareFromChars(benchmark::State& state, const TableFile& file) {
+// The floor of the figure above: every line end of the bytes in memory.
+void floorLineEnds(benchmark::State& state, const TableFile& file) {
+    for (auto _ : state) {
+        std::size_t lines = countLineEnds(file.bytes.data(), file.bytes.data() + file.bytes.size());
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes.size()));
+}
+
+// The peer: find each line's two coordinate fields and convert them with
+// std::from_chars, nothing else, into rows allocated beforehand.
+void peerFromChars(benchmark::State& state, const TableFile& file) {
     std::vector<float> xs(kLargeTable);
     std::vector<float> ys(kLargeTable);
     for (auto _ : state) {
@@ -107,23 +174,83 @@ void bareFromChars(benchmark::State& state, const TableFile& file) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes.size()));
 }
 
+// One run of bench/load_once in a fresh process, which reports the time of
+// the work alone, without the process's start and end.
+void freshProcess(benchmark::State& state, const TableFile& file, const char* what) {
+    const std::string program = LOAD_ONCE_PROGRAM;
+    const std::string directory = file.directory.string();
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            state.SkipWithError("pipe");
+            break;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        const char* argv[] = {program.c_str(), what, directory.c_str(), nullptr};
+        pid_t child = 0;
+        int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr,
+                                  const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        char answer[64] = {};
+        std::size_t got = 0;
+        for (ssize_t n = 0; got < sizeof answer - 1 &&
+                            (n = ::read(pipeFds[0], answer + got, sizeof answer - 1 - got)) > 0;)
+            got += static_cast<std::size_t>(n);
+        ::close(pipeFds[0]);
+        int status = 0;
+        if (spawned == 0)
+            ::waitpid(child, &status, 0);
+        const double nanoseconds = std::atof(answer);
+        if (spawned != 0 || nanoseconds <= 0.0) {
+            state.SkipWithError("bench/load_once did not report a time");
+            break;
+        }
+        state.SetIterationTime(nanoseconds * 1e-9);
+    }
+}
+
 } // namespace
 
 void registerLoaderBenchmarks(const std::filesystem::path& scratch) {
-    for (std::size_t lines : {kLargeTable, kSmallTable}) {
-        // Kept for the whole run: the benchmarks refer to it.
-        static std::vector<std::unique_ptr<TableFile>> files;
-        files.push_back(std::make_unique<TableFile>(writeTableFile(scratch, lines)));
-        const TableFile& file = *files.back();
-        const std::string size = std::to_string(lines);
-        benchmark::RegisterBenchmark(("load/loadWaypointTable/" + size).c_str(), loadFromFile, file)
+    // Kept for the whole run: the benchmarks refer to them.
+    static std::vector<std::unique_ptr<TableFile>> files;
+    const Points large = closedTrack(kLargeTable);
+    files.push_back(
+        std::make_unique<TableFile>(writeTableFile(scratch, "plain-65536", tableText(large))));
+    files.push_back(
+        std::make_unique<TableFile>(writeTableFile(scratch, "mixed-65536", mixedTableText(large))));
+    files.push_back(std::make_unique<TableFile>(
+        writeTableFile(scratch, "plain-6554", tableText(closedTrack(kSmallTable)))));
+
+    auto add = [](const std::string& name, auto function, const TableFile& file) {
+        return benchmark::RegisterBenchmark(("load/" + name + "/" + file.name).c_str(), function,
+                                            file)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("load/TableLoader_in_memory/" + size).c_str(), loadFromMemory,
-                                     file)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("load/limit_from_chars/" + size).c_str(), bareFromChars, file)
-            ->Unit(benchmark::kMillisecond);
+    };
+    for (const auto& file : files) {
+        add("loadWaypointTable", loadFromFile, *file);
+        if (file->name == "plain-6554")
+            continue; // only for the linearity check
+        add("floor_read_file", floorReadFile, *file);
+        add("TableLoader_in_memory", loadFromMemory, *file);
+        add("floor_line_ends", floorLineEnds, *file);
+        add("peer_from_chars", peerFromChars, *file);
     }
+    const TableFile& plain = *files.front();
+    add(
+        "cold_loadWaypointTable",
+        [](benchmark::State& state, const TableFile& file) { freshProcess(state, file, "loader"); },
+        plain)
+        ->UseManualTime();
+    add(
+        "cold_floor_read_file",
+        [](benchmark::State& state, const TableFile& file) { freshProcess(state, file, "floor"); },
+        plain)
+        ->UseManualTime();
 }
 
 } // namespace bench

@@ -1,6 +1,9 @@
-// The redraw against the limit it should approach: a bare integer line routine
-// that writes the same segments' pixels into a plain buffer. QPainter's own
-// drawLine on the same data is the toolkit's figure, for comparison.
+// The redraw beside its floor and its peer, on a dense recorded track and on
+// long random segments:
+// - floor: the same clear and a tight integer line walk over the same
+//   rounded end points into the same kind of picture, each waypoint rounded
+//   once, with no clipping and no marker;
+// - peer: the toolkit's own way, one QPainter drawPolyline of the whole track.
 #include "bench_registry.h"
 #include "platform/drawing.h"
 #include "platform/main_window.h"
@@ -73,10 +76,11 @@ void drawTrackViewIntoImage(benchmark::State& state, const Points& points) {
 
 // Walks one line along its major axis: one store and one error-term update per
 // pixel, the error kept in [0, 2 * major).
-inline void bareWalk(std::uint32_t* p, long steps, std::ptrdiff_t major, std::ptrdiff_t minor,
-                     long twiceMajor, long twiceMinor, std::uint32_t pixel) {
-    long error = twiceMajor / 2;
-    for (; steps > 0; --steps) {
+inline void bareWalk(std::uint32_t* p, int steps, std::ptrdiff_t major, std::ptrdiff_t minor,
+                     int twiceMajor, int twiceMinor, std::uint32_t pixel) {
+    int error = twiceMajor / 2;
+    const int count = steps + 1; // both end points
+    for (int step = 0; step < count; ++step) {
         *p = pixel;
         p += major;
         error += twiceMinor;
@@ -85,70 +89,71 @@ inline void bareWalk(std::uint32_t* p, long steps, std::ptrdiff_t major, std::pt
             p += minor;
         }
     }
-    *p = pixel;
 }
 
-// A plain all-octant integer line, both end points set, no clipping (every
-// point of the data sets lies inside the buffer). It walks in increasing
-// major-axis order, which keeps the stores moving forward through memory.
-void bareLine(std::uint32_t* bits, std::ptrdiff_t stride, long x0, long y0, long x1, long y1,
-              std::uint32_t pixel) {
-    if (std::labs(x1 - x0) >= std::labs(y1 - y0)) {
-        if (x1 < x0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-        }
-        const long dy = y1 - y0;
-        bareWalk(bits + y0 * stride + x0, x1 - x0, 1, dy < 0 ? -stride : stride, 2 * (x1 - x0),
-                 2 * std::labs(dy), pixel);
-    } else {
-        if (y1 < y0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-        }
-        const long dx = x1 - x0;
-        bareWalk(bits + y0 * stride + x0, y1 - y0, stride, dx < 0 ? -1 : 1, 2 * (y1 - y0),
-                 2 * std::labs(dx), pixel);
+// A plain all-octant integer line, both end points set, no clipping. It walks
+// in increasing major-axis order, which keeps the stores moving forward
+// through memory, with one loop for both axes.
+inline void bareLine(std::uint32_t* bits, std::ptrdiff_t stride, int x0, int y0, int x1, int y1,
+                     std::uint32_t pixel) {
+    int dx = x1 - x0, dy = y1 - y0;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    if (xMajor ? dx < 0 : dy < 0) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        dx = -dx;
+        dy = -dy;
     }
+    const int major = xMajor ? dx : dy;
+    const int minor = xMajor ? dy : dx;
+    bareWalk(bits + y0 * stride + x0, major, xMajor ? 1 : stride,
+             (xMajor ? stride : 1) * (minor < 0 ? -1 : 1), 2 * major, 2 * std::abs(minor), pixel);
 }
 
-// The limit: the same clear and the same segments, rounded from the same
-// table, drawn with the bare routine into a plain buffer.
-void limitLineRoutine(benchmark::State& state, const Points& points) {
+// The floor: the same clear, then every waypoint rounded once (ties to even,
+// as the program rounds) and every segment walked between the rounded ends.
+// Unclipped: the data sets stay inside the picture, and a point rounded to
+// column 800 runs on into the next row, which costs the same.
+void floorLineWalk(benchmark::State& state, const Points& points) {
     useTable(points, state);
-    std::vector<std::uint32_t> buffer(std::size_t{kPictureWidth} * kPictureHeight);
+    QImage image(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+    const std::ptrdiff_t stride = image.bytesPerLine() / 4;
     const std::size_t count = waypointTable.columns;
+    std::vector<int> xs(count), ys(count);
     for (auto _ : state) {
-        std::fill(buffer.begin(), buffer.begin() + kPictureWidth * kDrawingHeight, kWhitePixel);
+        std::fill(bits, bits + stride * kDrawingHeight, kWhitePixel);
         for (std::size_t i = 0; i < count; ++i) {
-            std::size_t j = i + 1 == count ? 0 : i + 1;
-            bareLine(buffer.data(), kPictureWidth, std::lrint(waypointTable.x(i)),
-                     std::lrint(waypointTable.y(i)), std::lrint(waypointTable.x(j)),
-                     std::lrint(waypointTable.y(j)), kBlackPixel);
+            xs[i] = static_cast<int>(std::lrint(waypointTable.x(i)));
+            ys[i] = static_cast<int>(std::lrint(waypointTable.y(i)));
         }
-        benchmark::DoNotOptimize(buffer.data());
+        for (std::size_t i = 0; i + 1 < count; ++i)
+            bareLine(bits, stride, xs[i], ys[i], xs[i + 1], ys[i + 1], kBlackPixel);
+        bareLine(bits, stride, xs[count - 1], ys[count - 1], xs[0], ys[0], kBlackPixel);
+        benchmark::DoNotOptimize(bits);
         benchmark::ClobberMemory();
     }
 }
 
-// The toolkit's figure: QPainter::drawLine once per segment, aliased, on the
-// same kind of image.
-void qpainterDrawLine(benchmark::State& state, const Points& points) {
+// The peer: the toolkit's fastest way to draw the closed track, one aliased
+// drawPolyline over the rounded points (the first repeated at the end), after
+// the same clear, into the same kind of picture.
+void peerDrawPolyline(benchmark::State& state, const Points& points) {
     useTable(points, state);
     QImage image(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const std::size_t count = waypointTable.columns;
+    std::vector<QPoint> polyline(count + 1);
     for (auto _ : state) {
+        for (std::size_t i = 0; i < count; ++i)
+            polyline[i] = QPoint(static_cast<int>(std::lrint(waypointTable.x(i))),
+                                 static_cast<int>(std::lrint(waypointTable.y(i))));
+        polyline[count] = polyline[0];
         QPainter painter(&image);
         painter.fillRect(0, 0, kPictureWidth, kDrawingHeight, Qt::white);
         painter.setPen(Qt::black);
-        for (std::size_t i = 0; i < count; ++i) {
-            std::size_t j = i + 1 == count ? 0 : i + 1;
-            painter.drawLine(QPoint(static_cast<int>(std::lrint(waypointTable.x(i))),
-                                    static_cast<int>(std::lrint(waypointTable.y(i)))),
-                             QPoint(static_cast<int>(std::lrint(waypointTable.x(j))),
-                                    static_cast<int>(std::lrint(waypointTable.y(j)))));
-        }
+        painter.drawPolyline(polyline.data(), static_cast<int>(polyline.size()));
         painter.end();
         benchmark::ClobberMemory();
     }
@@ -196,10 +201,10 @@ void registerRedrawBenchmarks() {
         benchmark::RegisterBenchmark(("redraw/drawTrackView/" + name).c_str(),
                                      drawTrackViewIntoImage, set.points)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("redraw/limit_line_routine/" + name).c_str(),
-                                     limitLineRoutine, set.points)
+        benchmark::RegisterBenchmark(("redraw/floor_line_walk/" + name).c_str(), floorLineWalk,
+                                     set.points)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("redraw/qpainter_drawLine/" + name).c_str(), qpainterDrawLine,
+        benchmark::RegisterBenchmark(("redraw/peer_drawPolyline/" + name).c_str(), peerDrawPolyline,
                                      set.points)
             ->Unit(benchmark::kMillisecond);
     }

@@ -29,7 +29,8 @@ void drawSegment(const TrackCorner& from, const TrackCorner& to) {
 // The closed polyline through waypoints 0 to lastIndex. The line walk is
 // inlined into this loop: on a dense track a segment covers a pixel or two,
 // and a call per segment would cost more than its drawing.
-[[gnu::flatten]] void drawTrack(const WaypointTable& table, std::uint16_t lastIndex) {
+[[gnu::flatten, gnu::noinline]] void drawTrack(const WaypointTable& table,
+                                               std::uint16_t lastIndex) {
     const std::size_t count = std::size_t{lastIndex} + 1;
     const float* xs = table.cells.data();
     const float* ys = xs + table.columns;

@@ -51,6 +51,45 @@ std::string tableText(const Points& points) {
     return text;
 }
 
+std::string mixedTableText(const Points& points) {
+    std::string text;
+    char line[96];
+    for (std::size_t i = 0; i < points.xs.size(); ++i) {
+        const auto name = (i + 1) % 100000;
+        const double x = points.xs[i], y = points.ys[i];
+        int length = 0;
+        switch (i % 8) {
+        case 0: // the usual line, but ended by CR LF
+            length = std::snprintf(line, sizeof line, "P%05zu,%.3f,%.4f\r\n", name, x, y);
+            break;
+        case 1: // spaces around the line and its fields
+            length = std::snprintf(line, sizeof line, "  P%05zu , %.3f , %.4f  \n", name, x, y);
+            break;
+        case 2: // exponents
+            length = std::snprintf(line, sizeof line, "P%05zu,%.6e,%.6E\n", name, x, y);
+            break;
+        case 3: // words after the numbers, and more fields
+            length =
+                std::snprintf(line, sizeof line, "P%05zu,%.2fpx,%.2f m,note,%zu\n", name, x, y, i);
+            break;
+        case 4: // a missing y field
+            length = std::snprintf(line, sizeof line, "P%05zu,%.3f\n", name, x);
+            break;
+        case 5: // long fractions
+            length = std::snprintf(line, sizeof line, "P%05zu,%.15f,%.15f\n", name, x, y);
+            break;
+        case 6: // a sign, a tab
+            length = std::snprintf(line, sizeof line, "P%05zu,+%.3f,\t%.4f\n", name, x, y);
+            break;
+        default: // no number at all
+            length = std::snprintf(line, sizeof line, "Name,X,Y\n");
+            break;
+        }
+        text.append(line, static_cast<std::size_t>(length));
+    }
+    return text;
+}
+
 double meanSegmentLength(const Points& points) {
     const std::size_t count = points.xs.size();
     double total = 0.0;

@@ -30,6 +30,11 @@ Points randomSpread(std::size_t count);
 // each, LF-terminated.
 std::string tableText(const Points& points);
 
+// The same waypoints in the many forms that exported tables take, eight lines
+// in turn: CR LF, spaces, exponents, words and further fields, a missing y,
+// long fractions, a sign and a tab, and a line without numbers.
+std::string mixedTableText(const Points& points);
+
 // Mean length of the track's segments (the closing one included), in pixels.
 double meanSegmentLength(const Points& points);
 
