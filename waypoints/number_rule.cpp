@@ -174,7 +174,7 @@ float parseCoordinate(std::string_view text) {
         ++i;
 
     // The usual field is a plain decimal such as "123.456". One that goes on
-    // into an exponent or a hexadecimal number is left to the scan below.
+    // into an exponent or a hexadecimal number is left to the rules below.
     const char* const end = text.data() + text.size();
     const char* next = text.data() + i;
     float plain = 0.0f;
@@ -186,6 +186,20 @@ float parseCoordinate(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     std::string_view rest = text.substr(i);
+
+    // A decimal with an exponent or more digits than the quick way takes:
+    // from_chars reads the same longest number that the scan below would hand
+    // it. Only where an exponent letter is left unread (an exponent that
+    // breaks off), or the value lies outside double range, does the scan decide.
+    if (!rest.empty() && isDigit(rest[0]) && !(rest.size() >= 2 && lower(rest[1]) == 'x')) {
+        double number = 0.0;
+        auto [stop, error] = std::from_chars(rest.data(), end, number);
+        if (error == std::errc() && !(stop != end && lower(*stop) == 'e')) {
+            // Nearest double first, then the float nearest to that double.
+            const float value = static_cast<float>(number);
+            return negative ? -value : value;
+        }
+    }
 
     bool matchedWord = false;
     float word = 0.0f;
