@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// The drawing and slider tests need a running application, created once for the
+// The Qt backend tests need a running application, created once for the
 // whole test program. They never need a display: the offscreen platform serves,
 // also when CTest only lists the tests.
 int main(int argc, char** argv) {
