@@ -62,8 +62,10 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
             SetFocus(slider);
         return 0;
     case WM_ERASEBKGND:
-        // The picture covers the whole client area.
-        return 1;
+        // The picture covers the whole client area, once there is one.
+        if (win32::pictureDeviceContext() != nullptr)
+            return 1;
+        return DefWindowProcW(target, message, wParam, lParam);
     case WM_PAINT:
         paintPicture(target);
         return 0;
@@ -117,8 +119,11 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
                              centredOrigin(GetSystemMetrics(SM_CXSCREEN), width),
                              centredOrigin(GetSystemMetrics(SM_CYSCREEN), height), width, height,
                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr)
+    if (window == nullptr) {
+        // Nothing to show and nothing to wait for: the run ends as if closed.
+        postCloseRequest();
         return;
+    }
     RECT client{};
     GetClientRect(window, &client);
     if (win32::createPictureSurface(client.right, client.bottom, faceColour()))
