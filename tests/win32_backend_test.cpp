@@ -179,6 +179,28 @@ TEST_F(MainWindow, EveryTrackbarNotificationOfOneKeyCountsOnce) {
     EXPECT_EQ(sliderPosition(), 9999);
 }
 
+// The window's one tab stop: Tab reaches it from no focus, and Shift+Tab
+// from it comes round to it again.
+TEST_F(MainWindow, TabAndShiftTabReachTheTrackbar) {
+    auto pressTab = [](bool shift) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(window(), WM_KEYDOWN, VK_TAB, 0);
+        // The wait ends on the close request behind the key.
+        PostMessageW(window(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(waitForEvent(), Event::CloseRequested);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    };
+    SetFocus(nullptr);
+    pressTab(false);
+    EXPECT_EQ(GetFocus(), slider()) << "Tab";
+    pressTab(true);
+    EXPECT_EQ(GetFocus(), slider()) << "Shift+Tab";
+}
+
 TEST_F(MainWindow, CloseRequestLeavesTheWindowInPlace) {
     PostMessageW(window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(waitForEvent(), Event::CloseRequested);

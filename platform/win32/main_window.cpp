@@ -17,7 +17,10 @@ namespace platform {
 namespace {
 
 // Window menu and close button, a thin fixed border: no resizing, no minimise
-// or maximise. The slider is a child window above the picture.
+// or maximise. The slider is a child window, which Windows always shows above
+// its parent's drawing; the picture is painted around it (WS_CLIPCHILDREN),
+// so lines beyond the drawing area show in the strip but never over the
+// slider, whose thumb stays in sight and takes clicks.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kSliderStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ;
 
