@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sourced by the run, test and release scripts on Debian 12:
 #   install_missing_packages [MORE_PACKAGES...]  installs what is not there yet
+#                                                (the Windows parts add WINDOWS_PACKAGES)
 #   build DIR [CMAKE_ARGUMENTS...]               configures and builds into DIR
 set -euo pipefail
 
@@ -11,6 +12,16 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libx11-dev libxtst-dev
     dpkg-dev file lintian man-db groff-base mandoc
+)
+
+# The Windows program: the MinGW-w64 cross compiler (posix threads), Wine with
+# its own fonts to run it and its tests, the X client libraries that Wine loads
+# at run time (a bare image lacks some), and zip for the download.
+WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix wine64 wine fonts-wine
+    libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxext6
+    libfreetype6 libfontconfig1
+    zip
 )
 
 install_missing_packages() {

@@ -141,6 +141,12 @@ bool ChildProcess::exitedWith(int code) const {
     return exited_ && endCode_ == CLD_EXITED && endStatus_ == code;
 }
 
+std::optional<int> ChildProcess::exitCode() const {
+    if (exited_ && endCode_ == CLD_EXITED)
+        return endStatus_;
+    return std::nullopt;
+}
+
 std::string ChildProcess::describeEnd() const {
     if (!exited_)
         return "still running";

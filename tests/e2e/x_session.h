@@ -68,6 +68,8 @@ class ChildProcess {
     bool exited() const { return exited_; }
     // Exited normally with this code.
     bool exitedWith(int code) const;
+    // The code it exited with normally; none while it runs or if a signal ended it.
+    std::optional<int> exitCode() const;
     std::string describeEnd() const;
     // Ends the process group: SIGTERM, then SIGKILL if it lingers.
     void stop();

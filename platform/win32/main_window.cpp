@@ -1,0 +1,177 @@
+#include "platform/main_window.h"
+
+#include "platform/display_scaling.h"
+#include "platform/event_queue.h"
+#include "platform/picture.h"
+#include "platform/win32/main_window_handle.h"
+#include "platform/win32/picture_surface.h"
+#include "platform/win32/utf16.h"
+
+#include <string>
+#include <windows.h>
+// The common controls need the types above.
+#include <commctrl.h>
+
+namespace platform {
+
+namespace {
+
+// Window menu and close button, a thin fixed border: no resizing, no minimise
+// or maximise. The slider is a child window, which Windows always shows above
+// its parent's drawing; the picture is painted around it (WS_CLIPCHILDREN),
+// so lines beyond the drawing area show in the strip but never over the
+// slider, whose thumb stays in sight and takes clicks.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kSliderStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ;
+
+std::wstring className;
+HWND window = nullptr;
+HWND slider = nullptr;
+
+// The colour that dialogs and controls fill their face with, as a picture pixel.
+std::uint32_t faceColour() {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    return 0xff000000u | std::uint32_t{GetRValue(face)} << 16 |
+           std::uint32_t{GetGValue(face)} << 8 | GetBValue(face);
+}
+
+// Copies the picture; the slider is clipped out (WS_CLIPCHILDREN).
+void paintPicture(HWND target) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(target, &paint);
+    if (HDC picture = win32::pictureDeviceContext()) {
+        const RECT& area = paint.rcPaint;
+        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, picture,
+               area.left, area.top, SRCCOPY);
+    }
+    EndPaint(target, &paint);
+}
+
+LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_HSCROLL:
+        // Every notification of the trackbar, the end of an action included.
+        if (slider != nullptr && reinterpret_cast<HWND>(lParam) == slider)
+            postSliderNotification();
+        return 0;
+    case WM_CLOSE:
+        // The window stays until the program ends; the event loop decides.
+        postCloseRequest();
+        return 0;
+    case WM_SETFOCUS:
+        // The slider is the one control that takes keys, so activating the
+        // window gives it the focus, as a dialog does.
+        if (slider != nullptr)
+            SetFocus(slider);
+        return 0;
+    case WM_ERASEBKGND:
+        // The picture covers the whole client area, once there is one.
+        if (win32::pictureDeviceContext() != nullptr)
+            return 1;
+        return DefWindowProcW(target, message, wParam, lParam);
+    case WM_PAINT:
+        paintPicture(target);
+        return 0;
+    default:
+        return DefWindowProcW(target, message, wParam, lParam);
+    }
+}
+
+// Synchronous, so the picture is on the screen before the caller goes on.
+void showPicture() {
+    if (window == nullptr)
+        return;
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+}
+
+} // namespace
+
+namespace win32 {
+
+void registerMainWindowClass(const char* programName) {
+    className = widen(programName);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = handleMessage;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = className.c_str();
+    RegisterClassExW(&windowClass);
+}
+
+void unregisterMainWindowClass() {
+    UnregisterClassW(className.c_str(), GetModuleHandleW(nullptr));
+}
+
+HWND mainWindowHandle() {
+    return window;
+}
+
+} // namespace win32
+
+void createMainWindow(const char* title, int clientWidth, int clientHeight) {
+    const DisplayResolution resolution = displayResolution();
+    RECT outer{0, 0, toDevicePixels(clientWidth, resolution.x),
+               toDevicePixels(clientHeight, resolution.y)};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    window = CreateWindowExW(0, className.c_str(), win32::widen(title).c_str(), kWindowStyle,
+                             centredOrigin(GetSystemMetrics(SM_CXSCREEN), width),
+                             centredOrigin(GetSystemMetrics(SM_CYSCREEN), height), width, height,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) {
+        // Nothing to show and nothing to wait for: the run ends as if closed.
+        postCloseRequest();
+        return;
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    if (win32::createPictureSurface(client.right, client.bottom, faceColour()))
+        setPicture(win32::picturePixels(), showPicture);
+
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    // Paints the cleared client area now, so that a long task next never
+    // leaves the user without a window.
+    UpdateWindow(window);
+}
+
+void createSlider(int left, int top, int width, int height, int minimum, int maximum) {
+    if (window == nullptr)
+        return;
+    const DisplayResolution resolution = displayResolution();
+    slider = CreateWindowExW(
+        0, TRACKBAR_CLASSW, L"", kSliderStyle, toDevicePixels(left, resolution.x),
+        toDevicePixels(top, resolution.y), toDevicePixels(width, resolution.x),
+        toDevicePixels(height, resolution.y), window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (slider == nullptr)
+        return;
+    // Line and page size stay the control's own.
+    SendMessageW(slider, TBM_SETRANGEMIN, FALSE, minimum);
+    SendMessageW(slider, TBM_SETRANGEMAX, FALSE, maximum);
+    SendMessageW(slider, TBM_SETPOS, TRUE, minimum);
+    if (GetActiveWindow() == window)
+        SetFocus(slider);
+}
+
+int sliderPosition() {
+    return slider != nullptr ? static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0)) : 0;
+}
+
+int sliderMaximum() {
+    return slider != nullptr ? static_cast<int>(SendMessageW(slider, TBM_GETRANGEMAX, 0, 0)) : 0;
+}
+
+void destroyMainWindow() {
+    removePicture();
+    if (window != nullptr)
+        DestroyWindow(window);
+    window = nullptr;
+    slider = nullptr;
+    win32::destroyPictureSurface();
+}
+
+} // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <windows.h>
+
+namespace platform::win32 {
+
+// The main window's class, registered at start-up under the program's name.
+void registerMainWindowClass(const char* programName);
+void unregisterMainWindowClass();
+
+// The main window, or null before it is created and after it is destroyed.
+HWND mainWindowHandle();
+
+} // namespace platform::win32

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "x_session.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// What the end-to-end tests of both programs, the Linux one and the Windows
+// one under Wine, expect to see: table files, and the pixels that show them.
+namespace e2e {
+
+void PrintTo(const Rgb& colour, std::ostream* out);
+
+inline constexpr const char* kTableName = "Tabelle-Wegpunkte.txt";
+inline constexpr const char* kWindowTitle = "Wegpunkte";
+inline constexpr const char* kBoxTitle = "Information";
+
+// A rectangle on whole pixels: the file's (x, y) is drawn at (x + 10, y + 10),
+// so the corners land on (100, 100), (700, 100), (700, 400) and (100, 400).
+// Position 1 of 10000 puts the train 0.18 px along the top edge, so the marker
+// circle is centred on (100, 100).
+inline constexpr const char* kRectangleTable = "P0,90,90\nP1,690,90\nP2,690,390\nP3,90,390\n";
+
+struct Pixel {
+    int x;
+    int y;
+    Rgb colour;
+};
+
+// The outermost pixels of the radius-4 marker circle around (cx, cy).
+std::vector<Pixel> markerCircleAround(int cx, int cy);
+std::vector<Pixel> operator+(std::vector<Pixel> first, const std::vector<Pixel>& second);
+
+testing::AssertionResult pixelsMatch(const std::optional<Picture>& picture,
+                                     const std::vector<Pixel>& expected);
+
+// The first picture of the rectangle track at any resolution: the drawing
+// area, every edge of the track and the marker at position 1.
+std::vector<Pixel> firstPictureOfRectangle();
+
+void writeFile(const std::filesystem::path& path, const std::string& content);
+std::string readFile(const std::filesystem::path& path);
+std::string repeated(const std::string& line, int times);
+
+// Table files as a user, an export tool or a broken disk may leave them.
+struct TableCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make; // none: no file at all
+    bool opensWindow;
+    std::vector<Pixel> pixels; // what the first picture shows
+    bool blankPicture = false; // nothing drawn on the white area
+    bool unreadable = false;   // the viewer must not be able to read it
+};
+void PrintTo(const TableCase& row, std::ostream* out);
+const std::vector<TableCase>& tableCases();
+
+// Pixels of the 800 x 500 drawing area that are not white.
+int drawnPixels(const Picture& picture);
+
+} // namespace e2e

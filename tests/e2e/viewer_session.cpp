@@ -1,0 +1,79 @@
+#include "viewer_session.h"
+
+#include <X11/keysym.h>
+#include <iostream>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+void ProgramSession::SetUp() {
+    scratch_ = std::make_unique<TemporaryDirectory>("track-viewer-e2e");
+    // Readable by everyone, so that a viewer run as another user reaches its
+    // working directory.
+    fs::permissions(scratch(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+    fs::create_directory(workDirectory());
+    server_ = std::make_unique<XServer>(scratch() / "xvfb.log");
+}
+
+void ProgramSession::TearDown() {
+    if (HasFailure()) {
+        for (int i = 1; i <= static_cast<int>(viewers_.size()); ++i)
+            std::cerr << "--- output of viewer " << i << " ---\n"
+                      << readFile(logOf(i)) << "--- end ---\n";
+    }
+    viewers_.clear();
+    server_.reset();
+    scratch_.reset();
+}
+
+ChildProcess& ProgramSession::startViewer(std::optional<UserAndGroup> user) {
+    const int number = static_cast<int>(viewers_.size()) + 1;
+    ChildProcess::Options options = viewerOptions(number, user);
+    options.workingDirectory = workDirectory();
+    options.outputFile = logOf(number);
+    options.user = user;
+    return viewers_.emplace_back(options);
+}
+
+std::optional<Picture> ProgramSession::waitForPixels(unsigned long window,
+                                                     const std::vector<Pixel>& pixels,
+                                                     Milliseconds timeout) {
+    std::optional<Picture> picture;
+    waitUntil(timeout, [&] {
+        picture = server_->grab(window);
+        return static_cast<bool>(pixelsMatch(picture, pixels));
+    });
+    return picture;
+}
+
+void ProgramSession::dismissBox(ChildProcess& viewer, unsigned long box) {
+    for (int attempt = 0; attempt < 5 && !viewer.exited(); ++attempt) {
+        server_->focus(box);
+        server_->pressKey(XK_Return);
+        viewer.waitForExit(2s);
+    }
+}
+
+void ProgramSession::expectMessageBoxOnly(ChildProcess& viewer,
+                                          std::size_t mainWindowsAlreadyOpen) {
+    unsigned long box = server_->waitForWindow(kBoxTitle, kStartTimeout);
+    if (box == 0)
+        viewer.waitForExit(0s); // so that the report below says whether it ended
+    ASSERT_NE(box, 0u) << "no window \"" << kBoxTitle << "\" appeared; the viewer "
+                       << viewer.describeEnd();
+    EXPECT_EQ(server_->windowsTitled(kWindowTitle).size(), mainWindowsAlreadyOpen);
+    dismissBox(viewer, box);
+    ASSERT_TRUE(viewer.exited()) << "Return did not dismiss the box";
+    EXPECT_TRUE(viewer.exitedWith(0)) << viewer.describeEnd();
+}
+
+void ProgramSession::closeAndExpectExitZero(ChildProcess& viewer, unsigned long window) {
+    server_->sendCloseRequest(window);
+    ASSERT_TRUE(viewer.waitForExit(kReactionTimeout)) << "the close request did not end it";
+    EXPECT_TRUE(viewer.exitedWith(0)) << viewer.describeEnd();
+}
+
+} // namespace e2e

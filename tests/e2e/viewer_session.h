@@ -1,0 +1,62 @@
+#pragma once
+
+#include "viewer_checks.h"
+#include "x_session.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <list>
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+using UserAndGroup = std::pair<uid_t, gid_t>;
+
+// One test's world: a scratch directory, an X server, and the viewers started
+// on it. How a viewer starts (the program and its environment) is up to the
+// test program: the Linux viewer as it is, the Windows viewer through Wine.
+class ProgramSession : public testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const std::filesystem::path& scratch() const { return scratch_->path(); }
+    std::filesystem::path workDirectory() const { return scratch() / "work"; }
+    std::filesystem::path tablePath() const { return workDirectory() / kTableName; }
+    std::filesystem::path logOf(int viewer) const {
+        return scratch() / ("viewer-" + std::to_string(viewer) + ".log");
+    }
+    XServer& server() { return *server_; }
+
+    // The program, its arguments and its environment for viewer `number`
+    // (counted from 1), run as `user` when one is given.
+    virtual ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) = 0;
+    // Starts a viewer in the working directory, its output in its log.
+    ChildProcess& startViewer(std::optional<UserAndGroup> user = std::nullopt);
+
+    // Waits until the window shows these pixels; the last picture read is
+    // returned either way, for the assertions that follow.
+    std::optional<Picture> waitForPixels(unsigned long window, const std::vector<Pixel>& pixels,
+                                         Milliseconds timeout = kReactionTimeout);
+    // Dismisses the box with Return, the way a user does; the key goes to the
+    // focused window, so the focus is set first and the press repeated if a
+    // press came before the box was ready for it.
+    void dismissBox(ChildProcess& viewer, unsigned long box);
+    // The viewer shows the box and no main window, and ends with code 0 once
+    // the box is dismissed.
+    void expectMessageBoxOnly(ChildProcess& viewer, std::size_t mainWindowsAlreadyOpen = 0);
+    // A close request ends the run with exit code 0.
+    void closeAndExpectExitZero(ChildProcess& viewer, unsigned long window);
+
+  private:
+    std::unique_ptr<TemporaryDirectory> scratch_;
+    std::unique_ptr<XServer> server_;
+    std::list<ChildProcess> viewers_;
+};
+
+} // namespace e2e

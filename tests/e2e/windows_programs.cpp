@@ -1,0 +1,83 @@
+#include "windows_programs.h"
+
+#include "viewer_checks.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+std::string missingWineSession() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (prefix == nullptr || !fs::is_directory(prefix))
+        return "no Wine session: WINEPREFIX names no prepared prefix (tools/run-tests.sh makes "
+               "one)";
+    return {};
+}
+
+ChildProcess::Options underWine(const std::vector<std::string>& command,
+                                const std::string& display) {
+    ChildProcess::Options options;
+    options.arguments = {WINE_PROGRAM};
+    options.arguments.insert(options.arguments.end(), command.begin(), command.end());
+    options.environment = {{"DISPLAY", display}};
+    options.unsetEnvironment = {"WAYLAND_DISPLAY"};
+    return options;
+}
+
+Finished runToEnd(ChildProcess::Options options, const fs::path& outputFile) {
+    fs::remove(outputFile);
+    options.outputFile = outputFile;
+    ChildProcess process(options);
+    Finished finished;
+    if (process.waitForExit(kStartTimeout))
+        finished.exitCode = process.exitCode();
+    finished.output = readFile(outputFile);
+    return finished;
+}
+
+std::optional<WindowsGeometry> parseWindowGeometry(const std::string& probeOutput) {
+    std::istringstream in(probeOutput);
+    std::string screen, outer, client;
+    WindowsGeometry g{};
+    in >> screen >> g.screenWidth >> g.screenHeight >> outer >> g.outerX >> g.outerY >>
+        g.outerWidth >> g.outerHeight >> client >> g.clientX >> g.clientY >> g.clientWidth >>
+        g.clientHeight;
+    if (!in || screen != "screen" || outer != "outer" || client != "client")
+        return std::nullopt;
+    return g;
+}
+
+bool setWindowsResolution(int dotsPerInch, const fs::path& scratch) {
+    const std::string key = "HKCU\\Control Panel\\Desktop";
+    std::vector<std::string> command = {"reg", "delete", key, "/v", "LogPixels", "/f"};
+    if (dotsPerInch != 0)
+        command = {"reg",       "add",       key,
+                   "/v",        "LogPixels", "/t",
+                   "REG_DWORD", "/d",        std::to_string(dotsPerInch),
+                   "/f"};
+    Finished finished = runToEnd(underWine(command, ""), scratch / "reg.log");
+    return finished.exitCode == 0;
+}
+
+void WineSession::SetUp() {
+    const std::string missing = missingWineSession();
+    ASSERT_TRUE(missing.empty()) << missing;
+    ProgramSession::SetUp();
+}
+
+ChildProcess::Options WineSession::viewerOptions(int, std::optional<UserAndGroup>) {
+    return underWine({WINDOWS_PROGRAM}, server().displayName());
+}
+
+Finished WineSession::probe(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {WINDOWS_PROBE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ChildProcess::Options options = underWine(command, server().displayName());
+    options.workingDirectory = workDirectory();
+    return runToEnd(options, scratch() / "probe.log");
+}
+
+} // namespace e2e

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "viewer_session.h"
+#include "x_session.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Windows programs under Wine, in the session that the test command prepared
+// and exported (WINEPREFIX and the rest): its server and desktop are already
+// running, detached from the tests' output.
+namespace e2e {
+
+// Empty when the session is there; otherwise what is missing.
+std::string missingWineSession();
+
+// A Windows program and its arguments, shown on `display`.
+ChildProcess::Options underWine(const std::vector<std::string>& command,
+                                const std::string& display);
+
+// A program run to its end: its exit code (none if it did not end in time)
+// and what it wrote.
+struct Finished {
+    std::optional<int> exitCode;
+    std::string output;
+};
+Finished runToEnd(ChildProcess::Options options, const std::filesystem::path& outputFile);
+
+// What Windows reports about a top-level window, all in device pixels.
+struct WindowsGeometry {
+    int screenWidth, screenHeight;
+    int outerX, outerY, outerWidth, outerHeight;
+    int clientX, clientY, clientWidth, clientHeight;
+};
+std::optional<WindowsGeometry> parseWindowGeometry(const std::string& probeOutput);
+
+// Sets the resolution that Windows programs started from now on read, as the
+// display settings do; 0 takes the setting away (96 dpi).
+bool setWindowsResolution(int dotsPerInch, const std::filesystem::path& scratch);
+
+// A test's world for the Windows viewer under Wine.
+class WineSession : public ProgramSession {
+  protected:
+    void SetUp() override;
+    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override;
+
+    // Runs windows_probe.exe to its end in the working directory, on this
+    // test's display.
+    Finished probe(const std::vector<std::string>& arguments);
+    // The probe's exit code for opening the table file: 0 if another Windows
+    // program could open it right now.
+    std::optional<int> openTableElsewhere() { return probe({"open", kTableName}).exitCode; }
+};
+
+} // namespace e2e

@@ -1,0 +1,172 @@
+// The Windows program under Wine on its own Xvfb server, driven through X as
+// the Linux program is in viewer_e2e_test.cpp, in the same cases. What
+// another Windows program sees of it (the window's geometry in Windows' terms,
+// whether the table file can be opened) comes from windows_probe.exe.
+
+#include "viewer_checks.h"
+#include "viewer_session.h"
+#include "windows_programs.h"
+#include "x_session.h"
+
+#include <X11/keysym.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Error 32: the file is open in another program that shares it with no one.
+constexpr int kSharingViolation = 32;
+
+// The first picture and the window's geometry at 96 dpi and at 144 dpi, where
+// the window grows but the picture keeps its 800 x 500 device pixels. The
+// resolution is a setting of the whole Wine session, taken back at the end.
+class MainWindowAtResolution : public WineSession, public testing::WithParamInterface<int> {
+  protected:
+    void TearDown() override {
+        if (GetParam() != 96)
+            setWindowsResolution(0, scratch());
+        WineSession::TearDown();
+    }
+};
+
+TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
+    const int dpi = GetParam();
+    if (dpi != 96) {
+        ASSERT_TRUE(setWindowsResolution(dpi, scratch()));
+    }
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\"; the viewer "
+                          << viewer.describeEnd();
+
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    std::optional<Picture> picture = waitForPixels(window, firstPicture, kStartTimeout);
+    EXPECT_TRUE(pixelsMatch(picture, firstPicture));
+
+    // Without a window manager Wine shows the client area as the X window.
+    auto geometry = server().geometry(window);
+    ASSERT_TRUE(geometry);
+    const int width = 800 * dpi / 96;
+    const int height = 530 * dpi / 96;
+    EXPECT_EQ(geometry->width, width);
+    EXPECT_EQ(geometry->height, height);
+
+    // Windows centres the outer window, frame and caption included.
+    const Finished answer = probe({"window", kWindowTitle});
+    const std::optional<WindowsGeometry> windows = parseWindowGeometry(answer.output);
+    ASSERT_TRUE(windows) << answer.output;
+    EXPECT_EQ(windows->screenWidth, XServer::kScreenWidth);
+    EXPECT_EQ(windows->screenHeight, XServer::kScreenHeight);
+    EXPECT_EQ(windows->clientWidth, width);
+    EXPECT_EQ(windows->clientHeight, height);
+    EXPECT_EQ(windows->outerX, (windows->screenWidth - windows->outerWidth) / 2);
+    EXPECT_EQ(windows->outerY, (windows->screenHeight - windows->outerHeight) / 2);
+    EXPECT_EQ(windows->clientX, geometry->x);
+    EXPECT_EQ(windows->clientY, geometry->y);
+
+    if (picture && picture->width() == width && picture->height() == height) {
+        // Beyond the picture the window shows its background, never white:
+        // the strip below row 499, beside the slider, and right of column 799.
+        for (auto [x, y] : {std::pair{0, 500}, std::pair{2, 510}, std::pair{700, 510},
+                            std::pair{799, 529}, std::pair{width - 1, height - 1}})
+            EXPECT_NE(picture->at(x, y), kWhite) << "at (" << x << ", " << y << ")";
+        if (width > 800) {
+            EXPECT_NE(picture->at(800, 0), kWhite);
+            EXPECT_NE(picture->at(width - 1, 0), kWhite);
+        }
+    }
+
+    // The file is held for the whole run, shared with no one, and let go at its end.
+    EXPECT_EQ(openTableElsewhere(), kSharingViolation);
+    closeAndExpectExitZero(viewer, window);
+    EXPECT_EQ(openTableElsewhere(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowAtResolution, testing::Values(96, 144),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Dpi" + std::to_string(info.param);
+                         });
+
+using Viewer = WineSession;
+
+TEST_F(Viewer, SecondInstanceOnTheSameFileShowsTheBoxAndNoWindow) {
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& first = startViewer();
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u);
+
+    ChildProcess& second = startViewer();
+    expectMessageBoxOnly(second, 1);
+    EXPECT_FALSE(first.exited()) << "the first instance " << first.describeEnd();
+    closeAndExpectExitZero(first, window);
+}
+
+TEST_F(Viewer, EndAndHomeOnTheFocusedSliderPutTheMarkerOnTheLastAndFirstWaypoint) {
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100), kStartTimeout),
+                            markerCircleAround(100, 100)));
+
+    // A window manager focuses the window it is clicked in; the click on the
+    // slider (x 8..607, y 500..519) gives the slider the keyboard focus.
+    ASSERT_TRUE(server().focus(window));
+    server().click(window, 300, 510);
+    server().pressKey(XK_End);
+    // The last waypoint is (100, 400); the circle has left waypoint 0.
+    const std::vector<Pixel> atLast =
+        markerCircleAround(100, 400) + std::vector<Pixel>{{96, 100, kWhite}, {104, 100, kBlack}};
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, atLast), atLast));
+
+    server().pressKey(XK_Home);
+    const std::vector<Pixel> atFirst =
+        markerCircleAround(100, 100) + std::vector<Pixel>{{96, 400, kWhite}, {104, 400, kBlack}};
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, atFirst), atFirst));
+
+    closeAndExpectExitZero(viewer, window);
+}
+
+class TableFile : public WineSession, public testing::WithParamInterface<TableCase> {};
+
+TEST_P(TableFile, ShowsWindowOrMessageBoxAndEndsWithExitCodeZero) {
+    const TableCase& row = GetParam();
+    if (row.unreadable && ::geteuid() == 0) {
+        // Root reads any file, and Wine runs in no prefix but its owner's.
+        GTEST_SKIP() << "running as root: Wine cannot run as another user in this prefix";
+    }
+    if (row.make) {
+        ASSERT_NO_FATAL_FAILURE(row.make(tablePath()));
+    }
+    ChildProcess& viewer = startViewer();
+
+    if (!row.opensWindow) {
+        expectMessageBoxOnly(viewer);
+        return;
+    }
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\"; the viewer "
+                          << viewer.describeEnd();
+    std::optional<Picture> picture = waitForPixels(window, row.pixels, kStartTimeout);
+    EXPECT_TRUE(pixelsMatch(picture, row.pixels));
+    if (row.blankPicture && picture) {
+        EXPECT_EQ(drawnPixels(*picture), 0) << "pixels drawn in the drawing area";
+    }
+    closeAndExpectExitZero(viewer, window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, TableFile, testing::ValuesIn(tableCases()),
+                         [](const testing::TestParamInfo<TableCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,267 @@
+// The Win32 backend under Wine: file access with Windows' sharing rules, the
+// window and its trackbar, the message loop, and text on the picture.
+#include "platform/application.h"
+#include "platform/display_scaling.h"
+#include "platform/drawing.h"
+#include "platform/event_queue.h"
+#include "platform/event_wait.h"
+#include "platform/exclusive_file.h"
+#include "platform/main_window.h"
+#include "platform/win32/main_window_handle.h"
+#include "platform/win32/picture_surface.h"
+#include "platform/win32/utf16.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+// The common controls need the types above.
+#include <commctrl.h>
+
+namespace {
+
+using namespace platform;
+
+void drainEvents() {
+    Event event{};
+    while (takeWaitingEvent(event)) {
+    }
+}
+
+std::vector<Event> waitingEvents() {
+    std::vector<Event> events;
+    Event event{};
+    while (takeWaitingEvent(event))
+        events.push_back(event);
+    return events;
+}
+
+// A file in the working directory, created with these bytes and removed at the end.
+class ScratchFile {
+  public:
+    ScratchFile(std::wstring name, const std::string& bytes) : name_(std::move(name)) {
+        HANDLE file = CreateFileW(name_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    ~ScratchFile() { DeleteFileW(name_.c_str()); }
+
+  private:
+    std::wstring name_;
+};
+
+TEST(Utf16, KeepsTheUmlautOfTheMessage) {
+    EXPECT_EQ(win32::widen("Konnte Datei nicht öffnen zum Schreiben!"),
+              L"Konnte Datei nicht \u00f6ffnen zum Schreiben!");
+    EXPECT_EQ(win32::widen(""), L"");
+}
+
+TEST(ExclusiveFile, ReadsTheWholeFileAndSharesItWithNoOne) {
+    const std::string content = "P0,1,2\nP1,3,4\nP2,5,6\n";
+    ScratchFile table(L"exclusive-table.txt", content);
+    ASSERT_TRUE(openExclusiveFile("exclusive-table.txt"));
+
+    // Another program may not even read it, a second viewer included.
+    HANDLE other = CreateFileW(L"exclusive-table.txt", GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (other != INVALID_HANDLE_VALUE)
+        CloseHandle(other);
+
+    // Small blocks, so that the end comes after several reads.
+    std::string read;
+    char block[5];
+    for (std::size_t count; (count = readExclusiveFile(block, sizeof block)) > 0;)
+        read.append(block, count);
+    EXPECT_EQ(read, content);
+    EXPECT_EQ(readExclusiveFile(block, sizeof block), 0u);
+    closeExclusiveFile();
+
+    ASSERT_TRUE(openExclusiveFile("exclusive-table.txt"));
+    closeExclusiveFile();
+}
+
+TEST(ExclusiveFile, TakesItsNameAsUtf8) {
+    ScratchFile table(L"T\u00e4belle.txt", "P0,1,2\n");
+    EXPECT_TRUE(openExclusiveFile("Täbelle.txt"));
+    closeExclusiveFile();
+}
+
+TEST(ExclusiveFile, RefusesWhatIsNoRegularFile) {
+    CreateDirectoryW(L"exclusive-directory", nullptr);
+    // A pipe that would accept the open, had the viewer not refused pipes.
+    HANDLE pipe = CreateNamedPipeW(L"\\\\.\\pipe\\exclusive-pipe", PIPE_ACCESS_DUPLEX,
+                                   PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    for (const char* name :
+         {"missing-table.txt", "exclusive-directory", "NUL", "\\\\.\\pipe\\exclusive-pipe"}) {
+        EXPECT_FALSE(openExclusiveFile(name)) << name;
+        char block[4];
+        EXPECT_EQ(readExclusiveFile(block, sizeof block), 0u) << name;
+        closeExclusiveFile();
+    }
+    CloseHandle(pipe);
+    RemoveDirectoryW(L"exclusive-directory");
+}
+
+// One window for the tests below, as the program makes it.
+class MainWindow : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        startPlatform("wegpunkte-test");
+        createMainWindow("Wegpunkte", 800, 530);
+        createSlider(8, 500, 600, 20, 0, 10000);
+    }
+    static void TearDownTestSuite() { endPlatform(); }
+    void SetUp() override { drainEvents(); }
+
+    static HWND window() { return win32::mainWindowHandle(); }
+    static HWND slider() { return FindWindowExW(window(), nullptr, TRACKBAR_CLASSW, nullptr); }
+    static int scaled(int units) { return toDevicePixels(units, displayResolution().x); }
+};
+
+TEST_F(MainWindow, HasAFixedFrameWithCloseButtonOnlyAndTheScaledClientSize) {
+    ASSERT_NE(window(), nullptr);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window(), GWL_STYLE));
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+    EXPECT_TRUE(IsWindowVisible(window()));
+    EXPECT_EQ(GetMenu(window()), nullptr);
+    wchar_t title[32] = {};
+    GetWindowTextW(window(), title, 32);
+    EXPECT_STREQ(title, L"Wegpunkte");
+
+    RECT client{};
+    GetClientRect(window(), &client);
+    EXPECT_EQ(client.right, scaled(800));
+    EXPECT_EQ(client.bottom, scaled(530));
+    // The picture covers the client area in device pixels.
+    const PixelBuffer picture = win32::picturePixels();
+    EXPECT_EQ(picture.width, client.right);
+    EXPECT_EQ(picture.height, client.bottom);
+}
+
+TEST_F(MainWindow, HasAFocusableTrackbarFromZeroToTenThousandWithItsOwnSteps) {
+    HWND trackbar = slider();
+    ASSERT_NE(trackbar, nullptr);
+    EXPECT_TRUE(GetWindowLongPtrW(trackbar, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETRANGEMIN, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETRANGEMAX, 0, 0), 10000);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETLINESIZE, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(trackbar, TBM_GETPAGESIZE, 0, 0), 2000);
+    RECT bounds{};
+    GetWindowRect(trackbar, &bounds);
+    MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&bounds), 2);
+    EXPECT_EQ(bounds.left, scaled(8));
+    EXPECT_EQ(bounds.top, scaled(500));
+    EXPECT_EQ(bounds.right - bounds.left, scaled(600));
+    EXPECT_EQ(bounds.bottom - bounds.top, scaled(20));
+}
+
+TEST_F(MainWindow, EveryTrackbarNotificationOfOneKeyCountsOnce) {
+    HWND trackbar = slider();
+    SendMessageW(trackbar, TBM_SETPOS, TRUE, 0);
+    // The key press moves the thumb, its release ends the action: two
+    // notifications, handled in one wait.
+    PostMessageW(trackbar, WM_KEYDOWN, VK_END, 0);
+    PostMessageW(trackbar, WM_KEYUP, VK_END, 0xc0000001);
+    EXPECT_EQ(waitForEvent(), Event::SliderChanged);
+    EXPECT_TRUE(waitingEvents().empty());
+    EXPECT_EQ(sliderPosition(), 10000);
+    EXPECT_EQ(sliderMaximum(), 10000);
+
+    PostMessageW(trackbar, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(waitForEvent(), Event::SliderChanged);
+    EXPECT_EQ(sliderPosition(), 9999);
+}
+
+// The window's one tab stop: Tab reaches it from no focus, and Shift+Tab
+// from it comes round to it again.
+TEST_F(MainWindow, TabAndShiftTabReachTheTrackbar) {
+    auto pressTab = [](bool shift) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(window(), WM_KEYDOWN, VK_TAB, 0);
+        // The wait ends on the close request behind the key.
+        PostMessageW(window(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(waitForEvent(), Event::CloseRequested);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    };
+    SetFocus(nullptr);
+    pressTab(false);
+    EXPECT_EQ(GetFocus(), slider()) << "Tab";
+    pressTab(true);
+    EXPECT_EQ(GetFocus(), slider()) << "Shift+Tab";
+}
+
+TEST_F(MainWindow, CloseRequestLeavesTheWindowInPlace) {
+    PostMessageW(window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(waitForEvent(), Event::CloseRequested);
+    EXPECT_TRUE(IsWindow(window()));
+    EXPECT_TRUE(IsWindowVisible(window()));
+}
+
+TEST_F(MainWindow, TextTakesThePixelsOfItsCellInTheDefaultFont) {
+    HDC dc = win32::pictureDeviceContext();
+    ASSERT_NE(dc, nullptr);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, L"Zug 1", 5, &extent);
+    const PixelBuffer picture = win32::picturePixels();
+    auto at = [&](int x, int y) {
+        return picture.bits[static_cast<std::size_t>(y) * picture.stride + x] & 0xffffffu;
+    };
+    constexpr std::uint32_t red = 0xff0000, white = 0xffffff, black = 0x000000;
+
+    // Opaque: the cell becomes glyphs and white, and nothing beside it changes.
+    ASSERT_TRUE(openDrawingContext());
+    fillRectangle(0, 0, 200, 100, kBlack);
+    drawText(20, 30, "Zug 1", kRed);
+    closeDrawingContext();
+    int glyphPixels = 0;
+    for (int y = 20; y < 80; ++y)
+        for (int x = 10; x < 120; ++x) {
+            const bool inCell = x >= 20 && x < 20 + extent.cx && y >= 30 && y < 30 + extent.cy;
+            if (!inCell) {
+                EXPECT_EQ(at(x, y), black) << x << "," << y;
+                continue;
+            }
+            EXPECT_TRUE(at(x, y) == red || at(x, y) == white) << x << "," << y;
+            glyphPixels += at(x, y) == red;
+        }
+    EXPECT_GT(glyphPixels, 0);
+    EXPECT_EQ(extent.cy, metrics.tmHeight);
+
+    // Transparent after the switch: the same glyph pixels, the rest untouched.
+    ASSERT_TRUE(openDrawingContext());
+    fillRectangle(0, 0, 200, 100, kBlack);
+    useOutlinesAndTransparentText();
+    drawText(20, 30, "Zug 1", kRed);
+    closeDrawingContext();
+    int transparentGlyphPixels = 0;
+    for (int y = 20; y < 80; ++y)
+        for (int x = 10; x < 120; ++x) {
+            EXPECT_TRUE(at(x, y) == red || at(x, y) == black) << x << "," << y;
+            transparentGlyphPixels += at(x, y) == red;
+        }
+    EXPECT_EQ(transparentGlyphPixels, glyphPixels);
+}
+
+TEST_F(MainWindow, IsGoneWithItsPictureOnceDestroyed) {
+    HWND gone = window();
+    destroyMainWindow();
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_FALSE(openDrawingContext());
+    // The rest of the suite's end finds nothing left to take down.
+    createMainWindow("Wegpunkte", 800, 530);
+}
+
+} // namespace

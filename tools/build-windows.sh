@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, cross-builds the Windows program in Release with
+# MinGW-w64, and writes wegpunkte.exe and a zip of it with the example table
+# and a short text on how to start it. The last line of output is the zip's
+# absolute path.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+install_missing_packages "${WINDOWS_PACKAGES[@]}"
+build "$ROOT/build-windows-release" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_TESTS=OFF -DTRACKVIEWER_BENCHMARKS=OFF
+
+out="$ROOT/out/windows"
+rm -rf "$out"
+mkdir -p "$out/wegpunkte"
+program="$out/wegpunkte/wegpunkte.exe"
+cp "$ROOT/build-windows-release/app/wegpunkte.exe" "$program"
+cp "$ROOT/examples/Tabelle-Wegpunkte.txt" "$out/wegpunkte/"
+# Windows' editors read UTF-8 by its byte order mark and want CR LF line ends.
+{
+    printf '\xef\xbb\xbf'
+    sed 's/$/\r/' "$ROOT/tools/windows-package/LIESMICH.txt"
+} >"$out/wegpunkte/LIESMICH.txt"
+
+zip_file="$out/wegpunkte-windows.zip"
+(cd "$out" && zip -q -X -r "$zip_file" wegpunkte)
+echo "Windows program: $program"
+echo "Zip with the example table and how to start it:"
+echo "$zip_file"

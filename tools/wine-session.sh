@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Sourced by scripts that run Windows programs.
+#
+#   start_wine_session [DESKTOP_HOLDER]
+# makes a private Wine prefix in a temporary folder, gives it its own Xvfb
+# (xvfb.sh) and starts the session's server, all detached from every pipe: the
+# first wine process of a session starts the server and services, which
+# inherit its output, and whoever reads that output (CTest, a pipe) would wait
+# for them to end. It exports WINEPREFIX, WINEARCH, WINEDEBUG and
+# WINEDLLOVERRIDES for what runs next, and WINE_DISPLAY, the session's display.
+# DESKTOP_HOLDER (windows_probe.exe) brings up Wine's desktop on that display
+# and holds it until the end; otherwise the first program with windows starts
+# the desktop on its own display, and it goes when that program's X server does.
+#
+#   end_wine_session
+# ends this session's server, its processes and its Xvfb, and removes the
+# prefix; safe to call more than once.
+
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
+WINE_SESSION_DIR=""
+WINE_XVFB_PID=""
+
+start_wine_session() {
+    local holder="${1:-}"
+    WINE_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/wine-session-XXXXXX")
+    export WINEPREFIX="$WINE_SESSION_DIR/prefix"
+    export WINEARCH=win64
+    export WINEDEBUG=-all
+    # No dialogs offering to install .NET or a browser engine.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    local outer_display="${DISPLAY:-}"
+    start_xvfb
+    WINE_XVFB_PID=$XVFB_PID
+    export WINE_DISPLAY=$DISPLAY
+    wineboot -i </dev/null >/dev/null 2>&1
+    wineserver -w </dev/null >/dev/null 2>&1
+    # Debian's wineboot leaves Wine's own fonts out of the prefix; without them
+    # the default font is a smoothed stand-in for the raster face.
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    if [ -n "$holder" ]; then
+        wine "$holder" desktop </dev/null >"$WINE_SESSION_DIR/desktop.log" 2>&1 &
+        local ready=""
+        for _ in $(seq 600); do
+            grep -q ready "$WINE_SESSION_DIR/desktop.log" && ready=1 && break
+            sleep 0.05
+        done
+        if [ -z "$ready" ]; then
+            echo "Wine's desktop did not come up" >&2
+            return 1
+        fi
+    fi
+    if [ -n "$outer_display" ]; then export DISPLAY="$outer_display"; else unset DISPLAY; fi
+}
+
+end_wine_session() {
+    if [ -n "$WINE_SESSION_DIR" ]; then
+        # Only this prefix's server: other sessions on the machine go on.
+        WINEPREFIX="$WINE_SESSION_DIR/prefix" wineserver -k </dev/null >/dev/null 2>&1 || true
+        WINEPREFIX="$WINE_SESSION_DIR/prefix" wineserver -w </dev/null >/dev/null 2>&1 || true
+        rm -rf "$WINE_SESSION_DIR"
+        WINE_SESSION_DIR=""
+    fi
+    if [ -n "$WINE_XVFB_PID" ]; then
+        kill "$WINE_XVFB_PID" 2>/dev/null || true
+        wait "$WINE_XVFB_PID" 2>/dev/null || true
+        WINE_XVFB_PID=""
+    fi
+    return 0
+}
