@@ -14,7 +14,7 @@ out="$ROOT/out/windows"
 rm -rf "$out"
 mkdir -p "$out/wegpunkte"
 program="$out/wegpunkte/wegpunkte.exe"
-cp "$ROOT/build-windows-release/app/wegpunkte.exe" "$program"
+cp "$ROOT/build-windows-release/wegpunkte.exe" "$program"
 cp "$ROOT/examples/Tabelle-Wegpunkte.txt" "$out/wegpunkte/"
 # Windows' editors read UTF-8 by its byte order mark and want CR LF line ends.
 {

@@ -24,7 +24,7 @@ start_wine_session "$windows/tests/windows_probe.exe"
 DISPLAY="$WINE_DISPLAY" ctest --test-dir "$windows" --output-on-failure -j "$jobs" \
     --repeat until-pass:2
 
-build "$ROOT/build" -DTRACKVIEWER_WINDOWS_PROGRAM="$windows/app/wegpunkte.exe" \
+build "$ROOT/build" -DTRACKVIEWER_WINDOWS_PROGRAM="$windows/wegpunkte.exe" \
     -DTRACKVIEWER_WINDOWS_PROBE="$windows/tests/windows_probe.exe"
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$jobs"
 end_wine_session
