@@ -31,15 +31,10 @@ debian_package() {
 }
 
 # The Windows zip: tools/build-windows.sh builds it and prints its path as its
-# last line of output. Until that script exists there is no zip to write.
+# last line of output.
 windows_zip() {
-    local script="$ROOT/tools/build-windows.sh"
-    if [ ! -f "$script" ]; then
-        echo "No Windows zip: tools/build-windows.sh does not exist yet."
-        return 0
-    fi
     local zip
-    zip="$(bash "$script" | tail -n 1)"
+    zip="$(bash "$ROOT/tools/build-windows.sh" | tail -n 1)"
     if [ "$(dirname "$(realpath "$zip")")" != "$(realpath "$DIST")" ]; then
         cp "$zip" "$DIST/"
     fi
