@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the viewer in Release and writes the
-# packages for users into dist/: the Debian package, and the Windows zip once
-# there is a script that builds it. Prints each written file with its size.
+# Installs what is missing, builds the viewer in Release and writes the files
+# for users into dist/: the Debian package and the Windows zip. Prints each
+# written file with its size.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
