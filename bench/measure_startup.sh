@@ -6,19 +6,39 @@
 # Rounds are interleaved, each in a fresh random order; medians of the
 # figures and of the paired ratios within a round.
 #
-#   bench/measure_startup.sh [BUILD_DIR] [ROUNDS] [IDLE_SECONDS]
+#   bench/measure_startup.sh [--windows WINDOWS_BUILD] [BUILD_DIR] [ROUNDS] [IDLE_SECONDS]
+#
+# With --windows the Windows program of WINDOWS_BUILD (a Windows tree built
+# with benchmarks and tests) runs under Wine in a private session instead,
+# beside bench/bare_win32_window.exe, the bare Win32 program with the same
+# window and labels.
 #
 # Needs: xvfb, gawk or mawk, and the build's wegpunkte, bench/startup_probe
 # (libx11-dev at build time), bench/bare_qt_window and bench/write_sample_table.
 set -euo pipefail
 
+windows=""
+if [ "${1:-}" = --windows ]; then
+    windows=$(realpath "$2")
+    shift 2
+fi
 build=$(realpath "${1:-build}")
 rounds=${2:-15}
 idle=${3:-1}
 probe=$build/bench/startup_probe
 write_table=$build/bench/write_sample_table
-for f in "$build/wegpunkte" "$build/bench/bare_qt_window" "$probe" "$write_table" /usr/bin/Xvfb; do
-    [ -x "$f" ] || { echo "missing $f (build the project first; apt-get install xvfb)" >&2; exit 2; }
+if [ -n "$windows" ]; then
+    viewer=("wine" "$windows/wegpunkte.exe")
+    bare=("wine" "$windows/bench/bare_win32_window.exe")
+    needed=("$windows/wegpunkte.exe" "$windows/bench/bare_win32_window.exe"
+        "$windows/tests/windows_probe.exe")
+else
+    viewer=("$build/wegpunkte")
+    bare=("$build/bench/bare_qt_window")
+    needed=("${viewer[0]}" "${bare[0]}")
+fi
+for f in "${needed[@]}" "$probe" "$write_table" /usr/bin/Xvfb; do
+    [ -e "$f" ] || { echo "missing $f (build the project first; apt-get install xvfb)" >&2; exit 2; }
 done
 
 work=$(mktemp -d /tmp/wegpunkte-startup.XXXXXX)
@@ -27,6 +47,7 @@ bus_pid=
 cleanup() {
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
+    [ -n "$windows" ] && end_wine_session
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,7 +59,14 @@ chmod 700 "$work/runtime"
 "$write_table" 65536 "$work/lines-65536/Tabelle-Wegpunkte.txt"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/xvfb.sh"
-start_xvfb
+if [ -n "$windows" ]; then
+    # One private Wine session with its own Xvfb and desktop for every start.
+    source "$(dirname "${BASH_SOURCE[0]}")/../tools/wine-session.sh"
+    start_wine_session "$windows/tests/windows_probe.exe"
+    export DISPLAY=$WINE_DISPLAY
+else
+    start_xvfb
+fi
 export XDG_RUNTIME_DIR="$work/runtime"
 # A desktop session has a session bus. Without one, Qt's D-Bus connection
 # forks a child to launch a bus; the fork makes every page of the program
@@ -48,16 +76,15 @@ if [ "${STARTUP_WITHOUT_SESSION_BUS:-}" != 1 ] && command -v dbus-daemon >/dev/n
     export DBUS_SESSION_BUS_ADDRESS
 fi
 
-# Each kind: a name, the program, and its working directory.
-kinds=("bare $build/bench/bare_qt_window $work/bare"
-    "1 $build/wegpunkte $work/lines-1"
-    "65536 $build/wegpunkte $work/lines-65536")
+# Each kind: a name and its working directory; the program follows from the name.
+kinds=("bare $work/bare" "1 $work/lines-1" "65536 $work/lines-65536")
 
 : >"$work/results"
 for round in $(seq "$rounds"); do
     for i in $(shuf -e 0 1 2); do
-        read -r kind program directory <<<"${kinds[$i]}"
-        out=$("$probe" "$program" "$directory" "$idle")
+        read -r kind directory <<<"${kinds[$i]}"
+        if [ "$kind" = bare ]; then program=("${bare[@]}"); else program=("${viewer[@]}"); fi
+        out=$("$probe" "$directory" "$idle" "${program[@]}")
         ms=${out#first_picture_ms=}; ms=${ms%% *}
         ticks=${out#*idle_ticks=}; ticks=${ticks%% *}
         peak=${out#*peak_kib=}; peak=${peak%% *}
@@ -78,7 +105,7 @@ spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s .. %s", v[1], v[NR] }'
 
 echo
 for kind in bare 1 65536; do
-    label=$([ "$kind" = bare ] && echo "bare Qt window" || echo "viewer, $kind line(s)")
+    label=$([ "$kind" = bare ] && echo "bare window" || echo "viewer, $kind line(s)")
     printf '%-22s first picture %7.1f ms (median; %s), %5d page faults, peak %6d KiB, idle %d ticks over %d x %s s\n' \
         "$label" "$(column_of "$kind" 3 | median)" "$(column_of "$kind" 3 | spread)" \
         "$(column_of "$kind" 6 | median)" "$(column_of "$kind" 4 | median)" \

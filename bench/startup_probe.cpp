@@ -4,7 +4,7 @@
 // afterwards while nobody touches it, and its peak memory (VmHWM). Then it
 // asks the window to close, as a window manager would.
 //
-// startup_probe PROGRAM WORKDIR IDLE_SECONDS
+// startup_probe WORKDIR IDLE_SECONDS PROGRAM [ARGUMENT...]
 // prints "first_picture_ms=... idle_ticks=... peak_kib=... faults=..." on
 // success, the faults being the minor page faults up to the first picture.
 #include <X11/Xlib.h>
@@ -116,8 +116,8 @@ void requestClose(Display* display, Window window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PROGRAM WORKDIR IDLE_SECONDS\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s WORKDIR IDLE_SECONDS PROGRAM [ARGUMENT...]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -130,9 +130,9 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     pid_t program = fork();
     if (program == 0) {
-        if (chdir(argv[2]) != 0)
+        if (chdir(argv[1]) != 0)
             _exit(127);
-        execl(argv[1], argv[1], static_cast<char*>(nullptr));
+        execvp(argv[3], argv + 3);
         _exit(127);
     }
 
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
 
     long idleTicks = -1;
     long peakKib = -1;
-    const double idleSeconds = std::atof(argv[3]);
+    const double idleSeconds = std::atof(argv[2]);
     if (firstPictureMs >= 0.0) {
         // Let the start-up settle, then count what the untouched program uses.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -199,7 +200,7 @@ TEST_P(SamePicture, AtStartHomeEndAndOneStepBack) {
     TableLoader loader(kViewerSettings);
     loader.feed(table);
     loader.finish();
-    fillWaypointTable(loader.xs(), loader.ys());
+    useWaypointTable(std::move(loader).takeTable());
     ASSERT_TRUE(hasWaypoints());
 
     writeFile(tablePath(), table);
