@@ -55,9 +55,9 @@ int main() {
                                   (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                                   (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    HWND slider = CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                                  8, 500, 600, 20, window, nullptr, GetModuleHandleW(nullptr),
-                                  nullptr);
+    HWND slider =
+        CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8, 500, 600,
+                        20, window, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(slider, TBM_SETRANGEMAX, FALSE, 10000);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
