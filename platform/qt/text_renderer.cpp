@@ -13,17 +13,25 @@ namespace platform::qt {
 
 namespace {
 
-// The picture seen as an image, and a painter on it, from the first text of a
-// drawing context until the context closes.
+// The picture seen as an image, kept while the picture stays the same, and a
+// painter on it from the first text of a drawing context until the context
+// closes.
 std::optional<QImage> image;
 std::optional<QPainter> painter;
 
 void beginText(const PixelBuffer& picture) {
-    image.emplace(reinterpret_cast<uchar*>(picture.bits), picture.width, picture.height,
-                  static_cast<qsizetype>(picture.stride * 4), QImage::Format_ARGB32_Premultiplied);
+    const auto* bits = reinterpret_cast<const uchar*>(picture.bits);
+    if (!image || image->constBits() != bits || image->width() != picture.width ||
+        image->height() != picture.height || image->bytesPerLine() != picture.stride * 4)
+        image.emplace(reinterpret_cast<uchar*>(picture.bits), picture.width, picture.height,
+                      static_cast<qsizetype>(picture.stride * 4),
+                      QImage::Format_ARGB32_Premultiplied);
     painter.emplace(&*image);
-    QFont font = QGuiApplication::font();
-    font.setStyleStrategy(QFont::NoAntialias);
+    static const QFont font = [] {
+        QFont unsmoothed = QGuiApplication::font();
+        unsmoothed.setStyleStrategy(QFont::NoAntialias);
+        return unsmoothed;
+    }();
     painter->setFont(font);
     painter->setBackground(Qt::white);
 }
@@ -42,7 +50,6 @@ void drawText(const PixelBuffer& picture, int x, int y, std::string_view text, s
 
 void finishText() {
     painter.reset();
-    image.reset();
 }
 
 } // namespace
