@@ -30,15 +30,17 @@ constexpr int kSharingViolation = 32;
 class MainWindowAtResolution : public WineSession, public testing::WithParamInterface<int> {
   protected:
     void TearDown() override {
-        if (GetParam() != 96)
+        if (resolutionChanged_)
             setWindowsResolution(0, scratch());
         WineSession::TearDown();
     }
+    bool resolutionChanged_ = false;
 };
 
 TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
     const int dpi = GetParam();
     if (dpi != 96) {
+        resolutionChanged_ = true;
         ASSERT_TRUE(setWindowsResolution(dpi, scratch()));
     }
     writeFile(tablePath(), kRectangleTable);
