@@ -106,7 +106,7 @@ spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s .. %s", v[1], v[NR] }'
 echo
 for kind in bare 1 65536; do
     label=$([ "$kind" = bare ] && echo "bare window" || echo "viewer, $kind line(s)")
-    printf '%-22s first picture %7.1f ms (median; %s), %5d page faults, peak %6d KiB, idle %d ticks over %d x %s s\n' \
+    printf '%-22s first picture %7.1f ms (median; %s), %5.0f page faults, peak %6.0f KiB, idle %d ticks over %d x %s s\n' \
         "$label" "$(column_of "$kind" 3 | median)" "$(column_of "$kind" 3 | spread)" \
         "$(column_of "$kind" 6 | median)" "$(column_of "$kind" 4 | median)" \
         "$(column_of "$kind" 5 | awk '{ s += $1 } END { print s }')" "$rounds" "$idle"
@@ -116,5 +116,5 @@ printf 'viewer 1 line / bare:          %.3fx (median of paired rounds; %s)\n' \
 printf 'viewer 65,536 / bare:          %.3fx (median of paired rounds)\n' "$(paired 65536 bare 3 | median)"
 printf 'viewer 65,536 / 1 line:        %.3fx (median of paired rounds; %s)\n' \
     "$(paired 65536 1 3 | median)" "$(paired 65536 1 3 | spread)"
-printf 'peak memory 65,536 - 1 line:   %d KiB (median of paired rounds)\n' \
+printf 'peak memory 65,536 - 1 line:   %.0f KiB (median of paired rounds)\n' \
     "$(awk '$2 == 1 { x[$1] = $4 } $2 == 65536 { y[$1] = $4 } END { for (r in x) if (r in y) print y[r] - x[r] }' "$work/results" | median)"
