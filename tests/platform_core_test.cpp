@@ -1,6 +1,7 @@
 #include "platform/display_scaling.h"
 #include "platform/event_queue.h"
 #include "platform/exact_division.h"
+#include "support/waiting_events.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -12,28 +13,18 @@ namespace {
 
 using platform::Event;
 
-std::vector<Event> takeAll() {
-    std::vector<Event> events;
-    Event event{};
-    while (platform::takeWaitingEvent(event))
-        events.push_back(event);
-    return events;
-}
-
-const std::vector<Event> kOneChange{Event::SliderChanged};
-
 TEST(EventQueue, SliderChangeWaitingLastSwallowsFurtherNotifications) {
-    takeAll();
+    takeWaitingEvents();
     platform::postSliderNotification();
     platform::postSliderNotification();
-    EXPECT_EQ(takeAll(), kOneChange);
+    EXPECT_EQ(takeWaitingEvents(), kOneSliderChange);
 
     platform::postSliderNotification();
     platform::postCloseRequest();
     platform::postSliderNotification();
     platform::postSliderNotification();
-    EXPECT_EQ(takeAll(), (std::vector<Event>{Event::SliderChanged, Event::CloseRequested,
-                                             Event::SliderChanged}));
+    EXPECT_EQ(takeWaitingEvents(), (std::vector<Event>{Event::SliderChanged, Event::CloseRequested,
+                                                       Event::SliderChanged}));
 }
 
 TEST(DisplayScaling, ConvertsAndRoundsHalvesAwayFromZero) {

@@ -5,6 +5,7 @@
 #include "platform/qt/slider_notifications.h"
 #include "platform/qt/text_renderer.h"
 #include "support/test_picture.h"
+#include "support/waiting_events.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,15 +18,6 @@ namespace {
 
 using platform::Event;
 
-std::vector<Event> takeAll() {
-    std::vector<Event> events;
-    Event event{};
-    while (platform::takeWaitingEvent(event))
-        events.push_back(event);
-    return events;
-}
-
-const std::vector<Event> kOneChange{Event::SliderChanged};
 const std::vector<Event> kNothing{};
 
 class SliderNotifications : public testing::Test {
@@ -35,26 +27,26 @@ class SliderNotifications : public testing::Test {
         slider.setGeometry(8, 500, 600, 20);
         platform::qt::watchSliderNotifications(&slider);
         slider.show();
-        takeAll();
+        takeWaitingEvents();
     }
     QSlider slider{Qt::Horizontal};
 };
 
 TEST_F(SliderNotifications, ClickBesideTheThumbChangesOnPressAndEndsOnRelease) {
     QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(500, 10));
-    EXPECT_EQ(takeAll(), kOneChange);
+    EXPECT_EQ(takeWaitingEvents(), kOneSliderChange);
     EXPECT_EQ(slider.value(), slider.pageStep());
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(500, 10));
-    EXPECT_EQ(takeAll(), kOneChange);
+    EXPECT_EQ(takeWaitingEvents(), kOneSliderChange);
 }
 
 TEST_F(SliderNotifications, EachKeyStepAndItsReleaseNotify) {
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_PageUp, Qt::Key_End, Qt::Key_End, Qt::Key_Home}) {
         QTest::keyPress(&slider, key);
         // Also a step at a limit, where the value stays.
-        EXPECT_EQ(takeAll(), kOneChange) << "press " << key;
+        EXPECT_EQ(takeWaitingEvents(), kOneSliderChange) << "press " << key;
         QTest::keyRelease(&slider, key);
-        EXPECT_EQ(takeAll(), kOneChange) << "release " << key;
+        EXPECT_EQ(takeWaitingEvents(), kOneSliderChange) << "release " << key;
     }
     EXPECT_EQ(slider.value(), 0);
 }
@@ -62,25 +54,25 @@ TEST_F(SliderNotifications, EachKeyStepAndItsReleaseNotify) {
 TEST_F(SliderNotifications, HeldKeyRepeatsStepsButEndsOnlyOnce) {
     QKeyEvent repeatedRelease(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, {}, true);
     QApplication::sendEvent(&slider, &repeatedRelease);
-    EXPECT_EQ(takeAll(), kNothing);
+    EXPECT_EQ(takeWaitingEvents(), kNothing);
     QTest::keyRelease(&slider, Qt::Key_A);
-    EXPECT_EQ(takeAll(), kNothing);
+    EXPECT_EQ(takeWaitingEvents(), kNothing);
 }
 
 TEST_F(SliderNotifications, DraggingNotifiesEachMoveAndTheRelease) {
     QPoint thumb(4, 10);
     QTest::mousePress(&slider, Qt::LeftButton, {}, thumb);
-    takeAll();
+    takeWaitingEvents();
     slider.setSliderPosition(2500); // what a move of the dragged thumb does
-    EXPECT_EQ(takeAll(), kOneChange);
+    EXPECT_EQ(takeWaitingEvents(), kOneSliderChange);
     slider.setSliderDown(false); // the thumb let go
-    EXPECT_EQ(takeAll(), kOneChange);
+    EXPECT_EQ(takeWaitingEvents(), kOneSliderChange);
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(150, 10));
-    EXPECT_EQ(takeAll(), kOneChange);
+    EXPECT_EQ(takeWaitingEvents(), kOneSliderChange);
 }
 
 TEST(MainWindow, CloseRequestIsAnEventAndTheWindowStays) {
-    takeAll();
+    takeWaitingEvents();
     platform::createMainWindow("Wegpunkte", 800, 530);
     platform::createSlider(8, 500, 600, 20, 0, 10000);
     QWidget* window = QApplication::topLevelWidgets().value(0);
@@ -94,7 +86,7 @@ TEST(MainWindow, CloseRequestIsAnEventAndTheWindowStays) {
     EXPECT_EQ(platform::sliderMaximum(), 10000);
 
     window->close();
-    EXPECT_EQ(takeAll(), std::vector<Event>{Event::CloseRequested});
+    EXPECT_EQ(takeWaitingEvents(), std::vector<Event>{Event::CloseRequested});
     EXPECT_TRUE(window->isVisible());
     platform::destroyMainWindow();
 }

@@ -76,4 +76,63 @@ void ProgramSession::closeAndExpectExitZero(ChildProcess& viewer, unsigned long 
     EXPECT_TRUE(viewer.exitedWith(0)) << viewer.describeEnd();
 }
 
+void ProgramSession::expectSecondInstanceShowsTheBox() {
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& first = startViewer();
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u);
+
+    ChildProcess& second = startViewer();
+    expectMessageBoxOnly(second, 1);
+    EXPECT_FALSE(first.exited()) << "the first instance " << first.describeEnd();
+    closeAndExpectExitZero(first, window);
+}
+
+void ProgramSession::expectEndAndHomeMoveTheMarker() {
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100), kStartTimeout),
+                            markerCircleAround(100, 100)));
+
+    // A window manager focuses the window it is clicked in; the click on the
+    // slider (x 8..607, y 500..519) gives the slider the keyboard focus.
+    ASSERT_TRUE(server().focus(window));
+    server().click(window, 300, 510);
+    server().pressKey(XK_End);
+    // The last waypoint is (100, 400); the circle has left waypoint 0.
+    const std::vector<Pixel> atLast =
+        markerCircleAround(100, 400) + std::vector<Pixel>{{96, 100, kWhite}, {104, 100, kBlack}};
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, atLast), atLast));
+
+    server().pressKey(XK_Home);
+    const std::vector<Pixel> atFirst =
+        markerCircleAround(100, 100) + std::vector<Pixel>{{96, 400, kWhite}, {104, 400, kBlack}};
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, atFirst), atFirst));
+
+    closeAndExpectExitZero(viewer, window);
+}
+
+void ProgramSession::expectTableCase(const TableCase& row, std::optional<UserAndGroup> user) {
+    if (row.make) {
+        ASSERT_NO_FATAL_FAILURE(row.make(tablePath()));
+    }
+    ChildProcess& viewer = startViewer(user);
+
+    if (!row.opensWindow) {
+        expectMessageBoxOnly(viewer);
+        return;
+    }
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\"; the viewer "
+                          << viewer.describeEnd();
+    std::optional<Picture> picture = waitForPixels(window, row.pixels, kStartTimeout);
+    EXPECT_TRUE(pixelsMatch(picture, row.pixels));
+    if (row.blankPicture && picture) {
+        EXPECT_EQ(drawnPixels(*picture), 0) << "pixels drawn in the drawing area";
+    }
+    closeAndExpectExitZero(viewer, window);
+}
+
 } // namespace e2e

@@ -53,6 +53,17 @@ class ProgramSession : public testing::Test {
     // A close request ends the run with exit code 0.
     void closeAndExpectExitZero(ChildProcess& viewer, unsigned long window);
 
+    // What both programs must do alike:
+    // a second viewer on the rectangle table that a first one holds shows the
+    // box, and the first one goes on;
+    void expectSecondInstanceShowsTheBox();
+    // End and Home on the focused slider put the marker circle on the last
+    // waypoint and on waypoint 0;
+    void expectEndAndHomeMoveTheMarker();
+    // the table file of `row` gives the window with its first picture, or the
+    // box, and either way exit code 0.
+    void expectTableCase(const TableCase& row, std::optional<UserAndGroup> user = std::nullopt);
+
   private:
     std::unique_ptr<TemporaryDirectory> scratch_;
     std::unique_ptr<XServer> server_;
