@@ -10,10 +10,10 @@
 #include "platform/win32/main_window_handle.h"
 #include "platform/win32/picture_surface.h"
 #include "platform/win32/utf16.h"
+#include "support/waiting_events.h"
 
 #include <gtest/gtest.h>
 #include <string>
-#include <vector>
 #include <windows.h>
 // The common controls need the types above.
 #include <commctrl.h>
@@ -21,20 +21,6 @@
 namespace {
 
 using namespace platform;
-
-void drainEvents() {
-    Event event{};
-    while (takeWaitingEvent(event)) {
-    }
-}
-
-std::vector<Event> waitingEvents() {
-    std::vector<Event> events;
-    Event event{};
-    while (takeWaitingEvent(event))
-        events.push_back(event);
-    return events;
-}
 
 // A file in the working directory, created with these bytes and removed at the end.
 class ScratchFile {
@@ -117,7 +103,7 @@ class MainWindow : public testing::Test {
         createSlider(8, 500, 600, 20, 0, 10000);
     }
     static void TearDownTestSuite() { endPlatform(); }
-    void SetUp() override { drainEvents(); }
+    void SetUp() override { takeWaitingEvents(); }
 
     static HWND window() { return win32::mainWindowHandle(); }
     static HWND slider() { return FindWindowExW(window(), nullptr, TRACKBAR_CLASSW, nullptr); }
@@ -170,7 +156,7 @@ TEST_F(MainWindow, EveryTrackbarNotificationOfOneKeyCountsOnce) {
     PostMessageW(trackbar, WM_KEYDOWN, VK_END, 0);
     PostMessageW(trackbar, WM_KEYUP, VK_END, 0xc0000001);
     EXPECT_EQ(waitForEvent(), Event::SliderChanged);
-    EXPECT_TRUE(waitingEvents().empty());
+    EXPECT_TRUE(takeWaitingEvents().empty());
     EXPECT_EQ(sliderPosition(), 10000);
     EXPECT_EQ(sliderMaximum(), 10000);
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <utility>
 
 namespace e2e {
 
@@ -178,6 +179,19 @@ int drawnPixels(const Picture& picture) {
         for (int x = 0; x < 800; ++x)
             drawn += picture.at(x, y) != kWhite;
     return drawn;
+}
+
+void expectBackgroundBesideThePicture(const std::optional<Picture>& picture, int width,
+                                      int height) {
+    if (!picture || picture->width() != width || picture->height() != height)
+        return;
+    for (auto [x, y] : {std::pair{0, 500}, std::pair{2, 510}, std::pair{700, 510},
+                        std::pair{799, 529}, std::pair{width - 1, height - 1}})
+        EXPECT_NE(picture->at(x, y), kWhite) << "at (" << x << ", " << y << ")";
+    if (width > 800) {
+        EXPECT_NE(picture->at(800, 0), kWhite);
+        EXPECT_NE(picture->at(width - 1, 0), kWhite);
+    }
 }
 
 } // namespace e2e

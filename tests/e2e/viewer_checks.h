@@ -62,4 +62,9 @@ const std::vector<TableCase>& tableCases();
 // Pixels of the 800 x 500 drawing area that are not white.
 int drawnPixels(const Picture& picture);
 
+// Beyond the picture a window of width x height shows its background, never
+// white: the strip below row 499, beside the slider, and right of column 799.
+// Checked where the picture read back has the window's size.
+void expectBackgroundBesideThePicture(const std::optional<Picture>& picture, int width, int height);
+
 } // namespace e2e

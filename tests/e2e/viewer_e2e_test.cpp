@@ -95,17 +95,7 @@ TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
     EXPECT_LE(std::abs(2 * geometry->x + width - XServer::kScreenWidth), 1) << geometry->x;
     EXPECT_LE(std::abs(2 * geometry->y + height - XServer::kScreenHeight), 1) << geometry->y;
 
-    if (picture && picture->width() == width && picture->height() == height) {
-        // Beyond the picture the window shows its background, never white:
-        // the strip below row 499, beside the slider, and right of column 799.
-        for (auto [x, y] : {std::pair{0, 500}, std::pair{2, 510}, std::pair{700, 510},
-                            std::pair{799, 529}, std::pair{width - 1, height - 1}})
-            EXPECT_NE(picture->at(x, y), kWhite) << "at (" << x << ", " << y << ")";
-        if (width > 800) {
-            EXPECT_NE(picture->at(800, 0), kWhite);
-            EXPECT_NE(picture->at(width - 1, 0), kWhite);
-        }
-    }
+    expectBackgroundBesideThePicture(picture, width, height);
 
     // The file is held for the whole run and let go at its end.
     EXPECT_FALSE(canLockExclusively(tablePath()));
