@@ -1,6 +1,7 @@
 #include "platform/main_window.h"
 
 #include "platform/display_scaling.h"
+#include "platform/drawing.h"
 #include "platform/event_queue.h"
 #include "platform/picture.h"
 #include "platform/win32/main_window_handle.h"
@@ -31,8 +32,7 @@ HWND slider = nullptr;
 // The colour that dialogs and controls fill their face with, as a picture pixel.
 std::uint32_t faceColour() {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    return 0xff000000u | std::uint32_t{GetRValue(face)} << 16 |
-           std::uint32_t{GetGValue(face)} << 8 | GetBValue(face);
+    return pixelOf({GetRValue(face), GetGValue(face), GetBValue(face)});
 }
 
 // Copies the picture; the slider is clipped out (WS_CLIPCHILDREN).

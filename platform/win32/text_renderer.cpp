@@ -31,12 +31,11 @@ void drawText(const PixelBuffer& picture, int x, int y, std::string_view text, s
     GdiFlush();
 }
 
-void finishText() {}
-
 } // namespace
 
 TextRenderer textRenderer() {
-    return {drawText, finishText};
+    // GDI keeps nothing open between texts: each call flushes.
+    return {drawText, nullptr};
 }
 
 } // namespace platform::win32
