@@ -5,9 +5,10 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-# cpack's DEB generator finds the programs among the staged files with `file`
-# and their library dependencies with dpkg-shlibdeps (dpkg-dev).
-install_missing_packages dpkg-dev file
+# The set-up's packages include what cpack's DEB generator runs: `file` to find
+# the programs among the staged files, dpkg-shlibdeps (dpkg-dev) for their
+# library dependencies.
+install_missing_packages
 
 DIST="$ROOT/dist"
 BUILD_DIR="$ROOT/build-release"
@@ -35,9 +36,7 @@ debian_package() {
 windows_zip() {
     local zip
     zip="$(bash "$ROOT/tools/build-windows.sh" | tail -n 1)"
-    if [ "$(dirname "$(realpath "$zip")")" != "$(realpath "$DIST")" ]; then
-        cp "$zip" "$DIST/"
-    fi
+    cp "$zip" "$DIST/"
     report "$DIST/$(basename "$zip")"
 }
 
