@@ -58,10 +58,10 @@ chmod 700 "$work/runtime"
 "$write_table" 1 "$work/lines-1/Tabelle-Wegpunkte.txt"
 "$write_table" 65536 "$work/lines-65536/Tabelle-Wegpunkte.txt"
 
-source "$(dirname "${BASH_SOURCE[0]}")/../tools/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/lib/xvfb.sh"
 if [ -n "$windows" ]; then
     # One private Wine session with its own Xvfb and desktop for every start.
-    source "$(dirname "${BASH_SOURCE[0]}")/../tools/wine-session.sh"
+    source "$(dirname "${BASH_SOURCE[0]}")/../tools/lib/wine-session.sh"
     start_wine_session "$windows/tests/windows_probe.exe"
     export DISPLAY=$WINE_DISPLAY
 else

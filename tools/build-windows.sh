@@ -4,7 +4,7 @@
 # and a short text on how to start it. The last line of output is the zip's
 # absolute path.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 install_missing_packages "${WINDOWS_PACKAGES[@]}"
 build "$ROOT/build-windows-release" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
@@ -19,7 +19,7 @@ cp "$ROOT/examples/Tabelle-Wegpunkte.txt" "$out/wegpunkte/"
 # Windows' editors read UTF-8 by its byte order mark and want CR LF line ends.
 {
     printf '\xef\xbb\xbf'
-    sed 's/$/\r/' "$ROOT/tools/windows-package/LIESMICH.txt"
+    sed 's/$/\r/' "$ROOT/packaging/windows/LIESMICH.txt"
 } >"$out/wegpunkte/LIESMICH.txt"
 
 zip_file="$out/wegpunkte-windows.zip"

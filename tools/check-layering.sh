@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the program's include rules and names the file and line that breaks
 # one:
-# - only the backend folders (platform/qt, platform/posix, platform/win32)
-#   include toolkit or operating-system headers; everything else includes the
-#   C++ standard library and the project's own headers only;
+# - only the backend folders (each folder of platform/: platform/qt,
+#   platform/win32, ...) include toolkit or operating-system headers;
+#   everything else includes the C++ standard library and the project's own
+#   headers only;
 # - the folders include downward only: app -> trackview -> waypoints ->
 #   platform; waypoints never includes trackview or app, and the platform
 #   layer includes nothing of the program;
@@ -34,13 +35,11 @@ layer_of() {
     esac
 }
 
+# The backend folder that a file lies in: any folder of platform/.
 backend_of() {
-    case "$1" in
-    platform/qt/*) echo qt ;;
-    platform/posix/*) echo posix ;;
-    platform/win32/*) echo win32 ;;
-    *) echo "" ;;
-    esac
+    if [[ $1 =~ ^platform/([^/]+)/ ]]; then
+        echo "${BASH_REMATCH[1]}"
+    fi
 }
 
 failures=0
@@ -58,7 +57,7 @@ while IFS= read -r file; do
         if [[ $text =~ \<([^>]+)\> ]]; then
             header=${BASH_REMATCH[1]}
             if [ -z "$file_backend" ] && [[ $standard_headers != *" $header "* ]]; then
-                fail "$file:$line" "<$header> is not a standard C++ header; only platform/qt, platform/posix and platform/win32 include toolkit or system headers"
+                fail "$file:$line" "<$header> is not a standard C++ header; only the backend folders of platform/ include toolkit or system headers"
             fi
         elif [[ $text =~ \"([^\"]+)\" ]]; then
             header=${BASH_REMATCH[1]}

@@ -3,7 +3,7 @@
 # for users into dist/: the Debian package and the Windows zip. Prints each
 # written file with its size.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 # The set-up's packages include what cpack's DEB generator runs: `file` to find
 # the programs among the staged files, dpkg-shlibdeps (dpkg-dev) for their

@@ -4,8 +4,8 @@
 # in the normal build, with the end-to-end tests of both programs, and once
 # more with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-source "$ROOT/tools/wine-session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
+source "$ROOT/tools/lib/wine-session.sh"
 
 install_missing_packages "${WINDOWS_PACKAGES[@]}"
 

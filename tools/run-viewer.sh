@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and shows the viewer on the example track.
 # Without a display it runs the viewer on a virtual one and saves a screenshot.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 install_missing_packages
 build "$ROOT/build-viewer" -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_TESTS=OFF \
@@ -28,7 +28,7 @@ trap cleanup EXIT
 
 runtime="$(mktemp -d)"
 chmod 700 "$runtime"
-source "$ROOT/tools/xvfb.sh"
+source "$ROOT/tools/lib/xvfb.sh"
 start_xvfb
 export XDG_RUNTIME_DIR="$runtime"
 "$ROOT/build-viewer/wegpunkte" &

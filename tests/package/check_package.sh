@@ -48,7 +48,7 @@ contents)
     ;;
 lintian)
     command -v lintian >/dev/null ||
-        fail "lintian is not installed; tools/setup.sh installs it (apt-get install lintian)"
+        fail "lintian is not installed; tools/lib/setup.sh installs it (apt-get install lintian)"
     # Errors fail the check, and so does lintian itself failing to read the
     # package; warnings and notes are shown for whoever reads the log.
     status=0

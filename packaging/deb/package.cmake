@@ -9,10 +9,10 @@
 
 include(GNUInstallDirs)
 
-get_filename_component(WEGPUNKTE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(WEGPUNKTE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(WEGPUNKTE_COMPONENT wegpunkte)
 set(WEGPUNKTE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/wegpunkte)
-set(WEGPUNKTE_PACKAGING_DIR ${WEGPUNKTE_SOURCE_DIR}/packaging/deb)
+set(WEGPUNKTE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(WEGPUNKTE_MAINTAINER
     "Wegpunkte maintainers <maintainers@users.noreply.c-seed-321eb067.example>")
 

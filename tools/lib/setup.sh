@@ -5,7 +5,7 @@
 #   build DIR [CMAKE_ARGUMENTS...]               configures and builds into DIR
 set -euo pipefail
 
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 PACKAGES=(
     cmake ninja-build g++ clang-format qt6-base-dev fonts-dejavu-core
