@@ -1,5 +1,5 @@
 #include "app/track_viewer.h"
-#include "platform/application.h"
+#include "platform/backend.h"
 
 int main() {
     platform::startPlatform("wegpunkte");

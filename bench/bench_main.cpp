@@ -3,7 +3,7 @@
 // on this machine) and its peer (the usual library way) from the same run, so
 // the ratios hold even when the machine is busy.
 #include "bench_registry.h"
-#include "platform/application.h"
+#include "platform/backend.h"
 
 #include <QByteArray>
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // the first time. "floor" only reads the file and finds its line ends.
 //
 // load_once loader|floor DIRECTORY
-#include "platform/exclusive_file.h"
+#include "platform/backend.h"
 #include "waypoints/waypoint_file.h"
 #include "waypoints/waypoint_table.h"
 

@@ -7,7 +7,7 @@
 // - cold: the loader in a fresh process, which pays for every page it
 //   touches the first time, as start-up does.
 #include "bench_registry.h"
-#include "platform/exclusive_file.h"
+#include "platform/backend.h"
 #include "support/sample_tracks.h"
 #include "waypoints/table_loader.h"
 #include "waypoints/waypoint_file.h"

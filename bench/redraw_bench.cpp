@@ -5,8 +5,8 @@
 //   once, with no clipping and no marker;
 // - peer: the toolkit's own way, one QPainter drawPolyline of the whole track.
 #include "bench_registry.h"
+#include "platform/backend.h"
 #include "platform/drawing.h"
-#include "platform/main_window.h"
 #include "platform/picture.h"
 #include "support/sample_tracks.h"
 #include "trackview/track_view.h"

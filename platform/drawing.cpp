@@ -7,32 +7,16 @@ namespace platform {
 
 namespace {
 
-// What setPicture and setTextRenderer were given.
-PixelBuffer picture{};
-void (*showPicture)() = nullptr;
-TextRenderer textRenderer{};
-
-// The drawing context: open or not, and whether the switch to outlines and
-// transparent text has been made.
+// The drawing context: open or not, the picture it opened on, and whether the
+// switch to outlines and transparent text has been made.
 bool contextOpen = false;
+PixelBuffer picture{};
 bool outlines = false;
 
 } // namespace
 
-void setTextRenderer(const TextRenderer& renderer) {
-    textRenderer = renderer;
-}
-
-void setPicture(const PixelBuffer& buffer, void (*show)()) {
-    picture = buffer;
-    showPicture = show;
-}
-
-void removePicture() {
-    setPicture(PixelBuffer{});
-}
-
 bool openDrawingContext() {
+    picture = currentPicture();
     if (picture.bits == nullptr || picture.width <= 0 || picture.height <= 0)
         return false;
     contextOpen = true;
@@ -43,11 +27,10 @@ bool openDrawingContext() {
 void closeDrawingContext() {
     if (!contextOpen)
         return;
-    if (textRenderer.finish != nullptr)
-        textRenderer.finish();
+    if (const TextRenderer& text = currentTextRenderer(); text.finish != nullptr)
+        text.finish();
     contextOpen = false;
-    if (showPicture != nullptr)
-        showPicture();
+    showCurrentPicture();
 }
 
 void fillRectangle(int x, int y, int width, int height, Colour colour) {
@@ -93,8 +76,9 @@ void drawRectangleOutline(int x, int y, int width, int height, Colour colour) {
 }
 
 void drawText(int x, int y, std::string_view text, Colour colour) {
-    if (contextOpen && textRenderer.draw != nullptr)
-        textRenderer.draw(picture, x, y, text, pixelOf(colour), !outlines);
+    if (const TextRenderer& renderer = currentTextRenderer();
+        contextOpen && renderer.draw != nullptr)
+        renderer.draw(picture, x, y, text, pixelOf(colour), !outlines);
 }
 
 } // namespace platform

@@ -6,7 +6,11 @@
 #include <string_view>
 
 // Where drawing contexts draw, and how text gets there: set up by the platform
-// backend for its window, or by a test for a buffer of its own.
+// backend for its window, or by a test for a buffer of its own. Unlike the
+// operations in backend.h, which the linked backend defines, these are hooks
+// set at run time: the core draws on whatever picture and text it is lent,
+// and one test program lends it a buffer of its own, a recorder, or the
+// backend's.
 namespace platform {
 
 // Text is the one thing the pixel routines cannot draw; the backend lends its
@@ -26,5 +30,10 @@ void setTextRenderer(const TextRenderer& renderer);
 void setPicture(const PixelBuffer& picture, void (*show)() = nullptr);
 // No picture: openDrawingContext fails.
 void removePicture();
+
+// What the drawing context uses of the above.
+const PixelBuffer& currentPicture();
+void showCurrentPicture();
+const TextRenderer& currentTextRenderer();
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "waypoints/waypoint_file.h"
 
-#include "platform/exclusive_file.h"
+#include "platform/backend.h"
 #include "waypoints/table_loader.h"
 #include "waypoints/waypoint_table.h"
 

@@ -1,4 +1,4 @@
-#include "platform/exclusive_file.h"
+#include "platform/backend.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,5 +1,4 @@
-#include "platform/application.h"
-
+#include "platform/backend.h"
 #include "platform/display_scaling.h"
 #include "platform/picture.h"
 #include "platform/qt/text_renderer.h"

@@ -1,5 +1,4 @@
-#include "platform/event_wait.h"
-
+#include "platform/backend.h"
 #include "platform/qt/avx_transition.h"
 
 #include <QCoreApplication>

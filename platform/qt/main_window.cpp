@@ -1,5 +1,4 @@
-#include "platform/main_window.h"
-
+#include "platform/backend.h"
 #include "platform/display_scaling.h"
 #include "platform/event_queue.h"
 #include "platform/picture.h"

@@ -1,7 +1,5 @@
-#include "platform/application.h"
-
+#include "platform/backend.h"
 #include "platform/display_scaling.h"
-#include "platform/main_window.h"
 #include "platform/picture.h"
 #include "platform/win32/main_window_handle.h"
 #include "platform/win32/text_renderer.h"

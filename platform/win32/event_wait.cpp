@@ -1,5 +1,4 @@
-#include "platform/event_wait.h"
-
+#include "platform/backend.h"
 #include "platform/win32/main_window_handle.h"
 #include "platform/win32/timer_resolution.h"
 

@@ -1,5 +1,4 @@
-#include "platform/exclusive_file.h"
-
+#include "platform/backend.h"
 #include "platform/win32/utf16.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-#include "platform/message_box.h"
-
+#include "platform/backend.h"
 #include "platform/win32/utf16.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
+#include "platform/backend.h"
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
-#include "platform/main_window.h"
 #include "platform/picture.h"
 #include "platform/qt/slider_notifications.h"
 #include "platform/qt/text_renderer.h"

@@ -1,12 +1,9 @@
 // The Win32 backend under Wine: file access with Windows' sharing rules, the
 // window and its trackbar, the message loop, and text on the picture.
-#include "platform/application.h"
+#include "platform/backend.h"
 #include "platform/display_scaling.h"
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
-#include "platform/event_wait.h"
-#include "platform/exclusive_file.h"
-#include "platform/main_window.h"
 #include "platform/win32/main_window_handle.h"
 #include "platform/win32/picture_surface.h"
 #include "platform/win32/utf16.h"
