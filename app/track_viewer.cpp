@@ -1,8 +1,6 @@
 #include "app/track_viewer.h"
 
-#include "platform/event_wait.h"
-#include "platform/main_window.h"
-#include "platform/message_box.h"
+#include "platform/backend.h"
 #include "trackview/track_view.h"
 #include "waypoints/waypoint_file.h"
 #include "waypoints/waypoint_table.h"
@@ -14,7 +12,9 @@ void runEventLoop() {
         platform::Event event = platform::waitForEvent();
         if (event == platform::Event::SliderChanged) {
             // The position is read now, not when the slider sent its notification.
-            drawTrackView(platform::sliderPosition(), platform::sliderMaximum());
+            const int position = platform::sliderPosition();
+            const int maximum = platform::sliderMaximum();
+            drawTrackView(position, maximum);
             platform::pause(100);
         }
         if (event == platform::Event::CloseRequested)
