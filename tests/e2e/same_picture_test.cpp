@@ -3,6 +3,7 @@
 // the same slider positions, agree on every pixel of the 800 x 500 drawing
 // area outside the two labels' character cells, where their fonts differ.
 
+#include "linux_viewer.h"
 #include "support/sample_tracks.h"
 #include "trackview/marker_geometry.h"
 #include "trackview/train_position.h"
@@ -11,7 +12,7 @@
 #include "waypoints/table_loader.h"
 #include "waypoints/waypoint_table.h"
 #include "windows_programs.h"
-#include "x_session.h"
+#include "x_server.h"
 
 #include <X11/keysym.h>
 #include <filesystem>
@@ -151,10 +152,10 @@ testing::AssertionResult samePicture(const std::optional<Picture>& onLinux,
     return testing::AssertionFailure() << "at position " << expected.position << report.str();
 }
 
-class SamePicture : public WineSession, public testing::WithParamInterface<SharedTable> {
+class SamePicture : public WindowsViewerTest, public testing::WithParamInterface<SharedTable> {
   protected:
     void SetUp() override {
-        WineSession::SetUp();
+        WindowsViewerTest::SetUp();
         if (HasFatalFailure())
             return;
         linuxServer_ = std::make_unique<XServer>(scratch() / "xvfb-linux.log");
@@ -166,23 +167,16 @@ class SamePicture : public WineSession, public testing::WithParamInterface<Share
                       << readFile(scratch() / "linux.log") << "--- end ---\n";
         linuxViewer_.reset();
         linuxServer_.reset();
-        WineSession::TearDown();
+        WindowsViewerTest::TearDown();
     }
 
     ChildProcess& startLinuxViewer(const std::string& table) {
         const fs::path directory = scratch() / "linux";
-        const fs::path runtime = scratch() / "runtime-linux";
         fs::create_directory(directory);
-        fs::create_directory(runtime);
-        fs::permissions(runtime, fs::perms::owner_all);
         writeFile(directory / kTableName, table);
-        ChildProcess::Options options;
-        options.arguments = {TRACK_VIEWER_PROGRAM};
+        ChildProcess::Options options =
+            linuxViewerOptions(TRACK_VIEWER_PROGRAM, *linuxServer_, scratch() / "runtime-linux");
         options.workingDirectory = directory;
-        options.environment = {{"DISPLAY", linuxServer_->displayName()},
-                               {"XDG_RUNTIME_DIR", runtime.string()},
-                               {"QT_QPA_PLATFORM", "xcb"}};
-        options.unsetEnvironment = {"WAYLAND_DISPLAY", "XAUTHORITY"};
         options.outputFile = scratch() / "linux.log";
         return linuxViewer_.emplace(options);
     }

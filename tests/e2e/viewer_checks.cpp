@@ -71,18 +71,6 @@ std::vector<Pixel> firstPictureOfRectangle() {
            markerCircleAround(100, 100);
 }
 
-void writeFile(const fs::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string repeated(const std::string& line, int times) {
     std::string text;
     text.reserve(line.size() * static_cast<std::size_t>(times));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "x_session.h"
+#include "x_server.h"
 
 #include <filesystem>
 #include <functional>
@@ -43,8 +43,6 @@ testing::AssertionResult pixelsMatch(const std::optional<Picture>& picture,
 // area, every edge of the track and the marker at position 1.
 std::vector<Pixel> firstPictureOfRectangle();
 
-void writeFile(const std::filesystem::path& path, const std::string& content);
-std::string readFile(const std::filesystem::path& path);
 std::string repeated(const std::string& line, int times);
 
 // Table files as a user, an export tool or a broken disk may leave them.

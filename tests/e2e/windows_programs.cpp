@@ -62,17 +62,22 @@ bool setWindowsResolution(int dotsPerInch, const fs::path& scratch) {
     return finished.exitCode == 0;
 }
 
-void WineSession::SetUp() {
+void WindowsViewerTest::SetUp() {
     const std::string missing = missingWineSession();
     ASSERT_TRUE(missing.empty()) << missing;
-    ProgramSession::SetUp();
+    ViewerTest::SetUp();
 }
 
-ChildProcess::Options WineSession::viewerOptions(int, std::optional<UserAndGroup>) {
+ChildProcess::Options WindowsViewerTest::viewerOptions(int, std::optional<UserAndGroup>) {
     return underWine({WINDOWS_PROGRAM}, server().displayName());
 }
 
-Finished WineSession::probe(const std::vector<std::string>& arguments) {
+std::optional<UserAndGroup> WindowsViewerTest::unprivilegedUser(std::string& why) {
+    why = "running as root: Wine cannot run as another user in this prefix";
+    return std::nullopt;
+}
+
+Finished WindowsViewerTest::probe(const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {WINDOWS_PROBE};
     command.insert(command.end(), arguments.begin(), arguments.end());
     ChildProcess::Options options = underWine(command, server().displayName());

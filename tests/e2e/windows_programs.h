@@ -1,7 +1,7 @@
 #pragma once
 
-#include "viewer_session.h"
-#include "x_session.h"
+#include "viewer_test.h"
+#include "x_server.h"
 
 #include <filesystem>
 #include <optional>
@@ -41,10 +41,12 @@ std::optional<WindowsGeometry> parseWindowGeometry(const std::string& probeOutpu
 bool setWindowsResolution(int dotsPerInch, const std::filesystem::path& scratch);
 
 // A test's world for the Windows viewer under Wine.
-class WineSession : public ProgramSession {
+class WindowsViewerTest : public ViewerTest {
   protected:
     void SetUp() override;
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override;
+    // None: Wine runs in no prefix but its owner's.
+    std::optional<UserAndGroup> unprivilegedUser(std::string& why) override;
 
     // Runs windows_probe.exe to its end in the working directory, on this
     // test's display.

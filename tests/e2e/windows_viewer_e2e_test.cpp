@@ -1,12 +1,13 @@
 // The Windows program under Wine on its own Xvfb server, driven through X as
-// the Linux program is in viewer_e2e_test.cpp, in the same cases. What
+// the Linux program is in viewer_e2e_test.cpp, in the same cases
+// (viewer_cases.cpp). What
 // another Windows program sees of it (the window's geometry in Windows' terms,
 // whether the table file can be opened) comes from windows_probe.exe.
 
 #include "viewer_checks.h"
-#include "viewer_session.h"
+#include "viewer_test.h"
 #include "windows_programs.h"
-#include "x_session.h"
+#include "x_server.h"
 
 #include <X11/keysym.h>
 #include <filesystem>
@@ -27,12 +28,12 @@ constexpr int kSharingViolation = 32;
 // The first picture and the window's geometry at 96 dpi and at 144 dpi, where
 // the window grows but the picture keeps its 800 x 500 device pixels. The
 // resolution is a setting of the whole Wine session, taken back at the end.
-class MainWindowAtResolution : public WineSession, public testing::WithParamInterface<int> {
+class MainWindowAtResolution : public WindowsViewerTest, public testing::WithParamInterface<int> {
   protected:
     void TearDown() override {
         if (resolutionChanged_)
             setWindowsResolution(0, scratch());
-        WineSession::TearDown();
+        WindowsViewerTest::TearDown();
     }
     bool resolutionChanged_ = false;
 };
@@ -85,32 +86,6 @@ TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
 INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowAtResolution, testing::Values(96, 144),
                          [](const testing::TestParamInfo<int>& info) {
                              return "Dpi" + std::to_string(info.param);
-                         });
-
-using Viewer = WineSession;
-
-TEST_F(Viewer, SecondInstanceOnTheSameFileShowsTheBoxAndNoWindow) {
-    expectSecondInstanceShowsTheBox();
-}
-
-TEST_F(Viewer, EndAndHomeOnTheFocusedSliderPutTheMarkerOnTheLastAndFirstWaypoint) {
-    expectEndAndHomeMoveTheMarker();
-}
-
-class TableFile : public WineSession, public testing::WithParamInterface<TableCase> {};
-
-TEST_P(TableFile, ShowsWindowOrMessageBoxAndEndsWithExitCodeZero) {
-    const TableCase& row = GetParam();
-    if (row.unreadable && ::geteuid() == 0) {
-        // Root reads any file, and Wine runs in no prefix but its owner's.
-        GTEST_SKIP() << "running as root: Wine cannot run as another user in this prefix";
-    }
-    expectTableCase(row);
-}
-
-INSTANTIATE_TEST_SUITE_P(Hostile, TableFile, testing::ValuesIn(tableCases()),
-                         [](const testing::TestParamInfo<TableCase>& info) {
-                             return std::string(info.param.name);
                          });
 
 } // namespace

@@ -3,25 +3,17 @@
 // in a folder that holds a table (the packaged example track), on a private X
 // server, and closed the way a window manager closes it.
 
-#include "x_session.h"
+#include "linux_viewer.h"
+#include "x_server.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace e2e;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(InstalledProgram, ShowsItsWindowOnTheExampleTrackAndEndsWithZeroOnCloseRequest) {
     const fs::path root = PACKAGE_ROOT;
@@ -34,20 +26,11 @@ TEST(InstalledProgram, ShowsItsWindowOnTheExampleTrackAndEndsWithZeroOnCloseRequ
     const fs::path work = scratch.path() / "track";
     fs::create_directory(work);
     fs::copy_file(example, work / "Tabelle-Wegpunkte.txt");
-    // Qt wants a private runtime directory.
-    const fs::path runtime = scratch.path() / "runtime";
-    fs::create_directory(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
     const fs::path log = scratch.path() / "wegpunkte.log";
 
     XServer server(scratch.path() / "xvfb.log");
-    ChildProcess::Options options;
-    options.arguments = {program.string()};
+    ChildProcess::Options options = linuxViewerOptions(program, server, scratch.path() / "runtime");
     options.workingDirectory = work;
-    options.environment = {{"DISPLAY", server.displayName()},
-                           {"XDG_RUNTIME_DIR", runtime.string()},
-                           {"QT_QPA_PLATFORM", "xcb"}};
-    options.unsetEnvironment = {"WAYLAND_DISPLAY", "XAUTHORITY"};
     options.outputFile = log;
     ChildProcess viewer(options);
 

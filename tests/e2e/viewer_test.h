@@ -1,7 +1,7 @@
 #pragma once
 
 #include "viewer_checks.h"
-#include "x_session.h"
+#include "x_server.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -20,7 +20,7 @@ using UserAndGroup = std::pair<uid_t, gid_t>;
 // One test's world: a scratch directory, an X server, and the viewers started
 // on it. How a viewer starts (the program and its environment) is up to the
 // test program: the Linux viewer as it is, the Windows viewer through Wine.
-class ProgramSession : public testing::Test {
+class ViewerTest : public testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -36,6 +36,10 @@ class ProgramSession : public testing::Test {
     // The program, its arguments and its environment for viewer `number`
     // (counted from 1), run as `user` when one is given.
     virtual ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) = 0;
+    // Root reads any file: a user to run the viewer as for a table that it
+    // must not be able to read, or none where the program cannot run as
+    // another user, with the reason in `why`.
+    virtual std::optional<UserAndGroup> unprivilegedUser(std::string& why) = 0;
     // Starts a viewer in the working directory, its output in its log.
     ChildProcess& startViewer(std::optional<UserAndGroup> user = std::nullopt);
 
@@ -62,7 +66,7 @@ class ProgramSession : public testing::Test {
     void expectEndAndHomeMoveTheMarker();
     // the table file of `row` gives the window with its first picture, or the
     // box, and either way exit code 0.
-    void expectTableCase(const TableCase& row, std::optional<UserAndGroup> user = std::nullopt);
+    void expectTableCase(const TableCase& row);
 
   private:
     std::unique_ptr<TemporaryDirectory> scratch_;

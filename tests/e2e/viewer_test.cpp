@@ -1,13 +1,14 @@
-#include "viewer_session.h"
+#include "viewer_test.h"
 
 #include <X11/keysym.h>
 #include <iostream>
+#include <unistd.h>
 
 namespace e2e {
 
 namespace fs = std::filesystem;
 
-void ProgramSession::SetUp() {
+void ViewerTest::SetUp() {
     scratch_ = std::make_unique<TemporaryDirectory>("track-viewer-e2e");
     // Readable by everyone, so that a viewer run as another user reaches its
     // working directory.
@@ -18,7 +19,7 @@ void ProgramSession::SetUp() {
     server_ = std::make_unique<XServer>(scratch() / "xvfb.log");
 }
 
-void ProgramSession::TearDown() {
+void ViewerTest::TearDown() {
     if (HasFailure()) {
         for (int i = 1; i <= static_cast<int>(viewers_.size()); ++i)
             std::cerr << "--- output of viewer " << i << " ---\n"
@@ -29,7 +30,7 @@ void ProgramSession::TearDown() {
     scratch_.reset();
 }
 
-ChildProcess& ProgramSession::startViewer(std::optional<UserAndGroup> user) {
+ChildProcess& ViewerTest::startViewer(std::optional<UserAndGroup> user) {
     const int number = static_cast<int>(viewers_.size()) + 1;
     ChildProcess::Options options = viewerOptions(number, user);
     options.workingDirectory = workDirectory();
@@ -38,9 +39,9 @@ ChildProcess& ProgramSession::startViewer(std::optional<UserAndGroup> user) {
     return viewers_.emplace_back(options);
 }
 
-std::optional<Picture> ProgramSession::waitForPixels(unsigned long window,
-                                                     const std::vector<Pixel>& pixels,
-                                                     Milliseconds timeout) {
+std::optional<Picture> ViewerTest::waitForPixels(unsigned long window,
+                                                 const std::vector<Pixel>& pixels,
+                                                 Milliseconds timeout) {
     std::optional<Picture> picture;
     waitUntil(timeout, [&] {
         picture = server_->grab(window);
@@ -49,7 +50,7 @@ std::optional<Picture> ProgramSession::waitForPixels(unsigned long window,
     return picture;
 }
 
-void ProgramSession::dismissBox(ChildProcess& viewer, unsigned long box) {
+void ViewerTest::dismissBox(ChildProcess& viewer, unsigned long box) {
     for (int attempt = 0; attempt < 5 && !viewer.exited(); ++attempt) {
         server_->focus(box);
         server_->pressKey(XK_Return);
@@ -57,8 +58,7 @@ void ProgramSession::dismissBox(ChildProcess& viewer, unsigned long box) {
     }
 }
 
-void ProgramSession::expectMessageBoxOnly(ChildProcess& viewer,
-                                          std::size_t mainWindowsAlreadyOpen) {
+void ViewerTest::expectMessageBoxOnly(ChildProcess& viewer, std::size_t mainWindowsAlreadyOpen) {
     unsigned long box = server_->waitForWindow(kBoxTitle, kStartTimeout);
     if (box == 0)
         viewer.waitForExit(0s); // so that the report below says whether it ended
@@ -70,13 +70,13 @@ void ProgramSession::expectMessageBoxOnly(ChildProcess& viewer,
     EXPECT_TRUE(viewer.exitedWith(0)) << viewer.describeEnd();
 }
 
-void ProgramSession::closeAndExpectExitZero(ChildProcess& viewer, unsigned long window) {
+void ViewerTest::closeAndExpectExitZero(ChildProcess& viewer, unsigned long window) {
     server_->sendCloseRequest(window);
     ASSERT_TRUE(viewer.waitForExit(kReactionTimeout)) << "the close request did not end it";
     EXPECT_TRUE(viewer.exitedWith(0)) << viewer.describeEnd();
 }
 
-void ProgramSession::expectSecondInstanceShowsTheBox() {
+void ViewerTest::expectSecondInstanceShowsTheBox() {
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& first = startViewer();
     unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
@@ -88,7 +88,7 @@ void ProgramSession::expectSecondInstanceShowsTheBox() {
     closeAndExpectExitZero(first, window);
 }
 
-void ProgramSession::expectEndAndHomeMoveTheMarker() {
+void ViewerTest::expectEndAndHomeMoveTheMarker() {
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
     unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
@@ -114,7 +114,15 @@ void ProgramSession::expectEndAndHomeMoveTheMarker() {
     closeAndExpectExitZero(viewer, window);
 }
 
-void ProgramSession::expectTableCase(const TableCase& row, std::optional<UserAndGroup> user) {
+void ViewerTest::expectTableCase(const TableCase& row) {
+    std::optional<UserAndGroup> user;
+    if (row.unreadable && ::geteuid() == 0) {
+        std::string why;
+        user = unprivilegedUser(why);
+        if (!user) {
+            GTEST_SKIP() << why;
+        }
+    }
     if (row.make) {
         ASSERT_NO_FATAL_FAILURE(row.make(tablePath()));
     }

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "process.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Xlib's headers define macros such as None, Status and Bool; keep them out of
+// the tests and hand out plain integers for windows.
+using XDisplayHandle = struct _XDisplay;
+
+namespace e2e {
+
+struct Rgb {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+    bool operator==(const Rgb&) const = default;
+};
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kRed{255, 0, 0};
+std::string describe(Rgb colour);
+
+// A copy of a window's pixels.
+class Picture {
+  public:
+    Picture(int width, int height, std::vector<Rgb> pixels)
+        : width_(width), height_(height), pixels_(std::move(pixels)) {}
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Rgb at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+
+  private:
+    int width_;
+    int height_;
+    std::vector<Rgb> pixels_;
+};
+
+struct WindowGeometry {
+    int x; // of the top-left corner, on the root window
+    int y;
+    int width;
+    int height;
+};
+
+// An Xvfb server of its own (1280 x 1024, 24 bits) and a connection to it.
+// The display number comes from the server, so servers of parallel tests
+// never collide.
+class XServer {
+  public:
+    static constexpr int kScreenWidth = 1280;
+    static constexpr int kScreenHeight = 1024;
+
+    explicit XServer(const std::filesystem::path& logFile);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& displayName() const { return displayName_; }
+
+    // What a desktop's settings daemon does: tell Xft clients the resolution.
+    void setResolution(int dotsPerInch);
+
+    // Top-level windows on the screen (mapped and viewable) with this title.
+    std::vector<unsigned long> windowsTitled(const std::string& title);
+    // The first such window within `timeout`, or 0.
+    unsigned long waitForWindow(const std::string& title, Milliseconds timeout);
+    std::optional<WindowGeometry> geometry(unsigned long window);
+    std::optional<Picture> grab(unsigned long window);
+
+    // A window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
+    void sendCloseRequest(unsigned long window);
+    // Gives the window the keyboard focus, as a window manager would.
+    bool focus(unsigned long window);
+    // Press and release of one key (an X keysym), to whichever window has the focus.
+    void pressKey(unsigned long keysym);
+    // A left click at a point of the window.
+    void click(unsigned long window, int x, int y);
+
+  private:
+    std::optional<ChildProcess> server_;
+    std::string displayName_;
+    XDisplayHandle* display_ = nullptr;
+};
+
+} // namespace e2e
