@@ -1,5 +1,6 @@
 #include "app/track_viewer.h"
 
+#include "app/window_layout.h"
 #include "platform/backend.h"
 #include "trackview/track_view.h"
 #include "waypoints/waypoint_file.h"
@@ -32,11 +33,11 @@ int runTrackViewer() {
         platform::showMessageBox("Information", "Konnte Datei nicht öffnen zum Schreiben!");
         return 0;
     }
-    platform::createMainWindow("Wegpunkte", 800, 530);
-    platform::createSlider(8, 500, 600, 20, 0, 10000);
+    platform::createMainWindow("Wegpunkte", kClientWidth, kClientHeight);
+    platform::createSlider(kSliderLeft, kSliderTop, kSliderWidth, kSliderHeight, 0, kSliderMaximum);
     loadWaypointTable();
     // The first picture is the one for position 1, while the thumb still stands at 0.
-    drawTrackView(1, 10000);
+    drawTrackView(1, kSliderMaximum);
     runEventLoop();
     closeWaypointFile();
     return 0;

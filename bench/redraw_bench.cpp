@@ -4,11 +4,13 @@
 //   rounded end points into the same kind of picture, each waypoint rounded
 //   once, with no clipping and no marker;
 // - peer: the toolkit's own way, one QPainter drawPolyline of the whole track.
+#include "app/window_layout.h"
 #include "bench_registry.h"
 #include "platform/backend.h"
 #include "platform/drawing.h"
 #include "platform/picture.h"
 #include "support/sample_tracks.h"
+#include "trackview/drawing_area.h"
 #include "trackview/track_view.h"
 #include "trackview/train_marker.h"
 #include "waypoints/waypoint_table.h"
@@ -30,9 +32,9 @@ namespace {
 
 using namespace samples;
 
-constexpr int kPictureWidth = 800;
-constexpr int kPictureHeight = 530; // the client area; the drawing area is 800 x 500
-constexpr int kDrawingHeight = 500;
+// The client area at 96 dpi, over the drawing area.
+constexpr int kPictureWidth = kClientWidth;
+constexpr int kPictureHeight = kClientHeight;
 constexpr std::uint32_t kWhitePixel = 0xffffffffu;
 constexpr std::uint32_t kBlackPixel = 0xff000000u;
 
@@ -183,8 +185,8 @@ void markerAlone(benchmark::State& state) {
 // Its share of the 100 ms rhythm is what dragging the thumb costs.
 void redrawCycle(benchmark::State& state, const Points& points) {
     useTable(points, state);
-    platform::createMainWindow("Wegpunkte", kPictureWidth, kPictureHeight);
-    platform::createSlider(8, 500, 600, 20, 0, 10000);
+    platform::createMainWindow("Wegpunkte", kClientWidth, kClientHeight);
+    platform::createSlider(kSliderLeft, kSliderTop, kSliderWidth, kSliderHeight, 0, kSliderMaximum);
     std::int64_t position = 1;
     for (auto _ : state) {
         drawTrackView(position, 10000);

@@ -2,6 +2,7 @@
 // is a window into a larger image whose border must stay untouched, so a pixel
 // written outside the picture shows up even where it would not fault.
 
+#include "app/window_layout.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/picture.h"
 #include "platform/qt/text_renderer.h"
@@ -21,8 +22,9 @@
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 530;
+// The client area at 96 dpi.
+constexpr int kWidth = kClientWidth;
+constexpr int kHeight = kClientHeight;
 constexpr int kGuard = 64;
 constexpr QRgb kGuardPixel = 0xff123456;
 

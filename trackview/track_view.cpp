@@ -1,6 +1,7 @@
 #include "trackview/track_view.h"
 
 #include "platform/drawing.h"
+#include "trackview/drawing_area.h"
 #include "trackview/track_corner.h"
 #include "trackview/train_marker.h"
 #include "waypoints/waypoint_table.h"
@@ -8,9 +9,6 @@
 #include <cstddef>
 
 namespace {
-
-constexpr int kDrawingWidth = 800;
-constexpr int kDrawingHeight = 500;
 
 // Far out or no number: the line routine clips the segment, or passes over it.
 // Out of line, so that the loop below stays small.
