@@ -7,10 +7,17 @@
 #include "support/test_picture.h"
 #include "support/waiting_events.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -52,9 +59,21 @@ TEST_F(SliderNotifications, EachKeyStepAndItsReleaseNotify) {
 }
 
 TEST_F(SliderNotifications, HeldKeyRepeatsStepsButEndsOnlyOnce) {
-    QKeyEvent repeatedRelease(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, {}, true);
-    QApplication::sendEvent(&slider, &repeatedRelease);
-    EXPECT_EQ(takeWaitingEvents(), kNothing);
+    QTest::keyPress(&slider, Qt::Key_Right);
+    EXPECT_EQ(takeWaitingEvents(), kOneSliderChange) << "first press";
+    // A held key repeats as pairs of a release and a press, both marked as repeats.
+    for (int repeat = 1; repeat <= 3; ++repeat) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, {}, true);
+        QApplication::sendEvent(&slider, &release);
+        EXPECT_EQ(takeWaitingEvents(), kNothing) << "repeated release " << repeat;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, {}, true);
+        QApplication::sendEvent(&slider, &press);
+        EXPECT_EQ(takeWaitingEvents(), kOneSliderChange) << "repeated press " << repeat;
+    }
+    EXPECT_EQ(slider.value(), 4);
+    QTest::keyRelease(&slider, Qt::Key_Right);
+    EXPECT_EQ(takeWaitingEvents(), kOneSliderChange) << "the real release";
+    // A key the slider does not take ends nothing.
     QTest::keyRelease(&slider, Qt::Key_A);
     EXPECT_EQ(takeWaitingEvents(), kNothing);
 }
@@ -91,6 +110,51 @@ TEST(MainWindow, CloseRequestIsAnEventAndTheWindowStays) {
     platform::destroyMainWindow();
 }
 
+// A fixed frame with a close button only, and a slider that keeps the
+// toolkit's own steps.
+TEST(MainWindow, CannotBeResizedAndItsSliderKeepsTheToolkitsSteps) {
+    platform::createMainWindow("Wegpunkte", 800, 530);
+    platform::createSlider(8, 500, 600, 20, 0, 10000);
+    QWidget* window = QApplication::topLevelWidgets().value(0);
+    ASSERT_NE(window, nullptr);
+    // Equal minimum and maximum sizes become the window manager's size hints.
+    EXPECT_EQ(window->minimumSize(), QSize(800, 530));
+    EXPECT_EQ(window->maximumSize(), QSize(800, 530));
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    auto* slider = window->findChild<QSlider*>();
+    ASSERT_NE(slider, nullptr);
+    const QSlider untouched(Qt::Horizontal);
+    EXPECT_EQ(slider->singleStep(), untouched.singleStep());
+    EXPECT_EQ(slider->pageStep(), untouched.pageStep());
+    EXPECT_EQ(slider->tickPosition(), untouched.tickPosition());
+    EXPECT_EQ(slider->tickInterval(), untouched.tickInterval());
+    platform::destroyMainWindow();
+}
+
+// What the box shows is read while it is open; then it is dismissed as a user
+// does, with its one button.
+TEST(MessageBox, ShowsTitleAndTextWithOneOkButtonAndNoIcon) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no modal message box";
+        seen = true;
+        EXPECT_EQ(box->windowTitle(), "Information");
+        EXPECT_EQ(box->text(), QString::fromUtf8("Konnte Datei nicht öffnen zum Schreiben!"));
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_TRUE(box->parentWidget() == nullptr) << "the box belongs to no window";
+        box->button(QMessageBox::Ok)->click();
+    });
+    platform::showMessageBox("Information", "Konnte Datei nicht öffnen zum Schreiben!");
+    EXPECT_TRUE(seen);
+}
+
 // Text through the backend: only glyph pixels, all in the colour, anchored
 // at the character cell's top-left corner; the cell's background only before
 // the switch to transparent text.
@@ -110,13 +174,24 @@ TEST(Text, SetsOnlyItsGlyphPixelsInTheColour) {
             other += pixel != kRedPixel && pixel != kUntouched;
         }
     EXPECT_EQ(other, 0u) << "no smoothed or background pixels";
+    // The cell's top-left corner is the anchor: the ink starts where the
+    // font's metrics put it from there, to the pixel, and stays in the cell.
+    QFont font = QGuiApplication::font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.tightBoundingRect("Zug 1").translated(125, 150 + metrics.ascent());
+    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
     for (auto [x, y] : red) {
-        EXPECT_GE(x, 125);
-        EXPECT_GE(y, 150);
-        EXPECT_LT(y, 150 + 16);
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
     }
-    // The cell's top-left is the anchor: the glyphs start near its top and left.
-    EXPECT_LE(red.begin()->first, 127);
+    EXPECT_EQ(left, ink.left());
+    EXPECT_EQ(top, ink.top());
+    EXPECT_EQ(bottom, ink.bottom());
+    EXPECT_LT(right, 125 + metrics.horizontalAdvance("Zug 1"));
+    EXPECT_LT(bottom, 150 + metrics.height());
 }
 
 } // namespace
