@@ -158,21 +158,7 @@ PixelSet circleAlone(int cx, int cy, int radius) {
 }
 
 TEST(CircleOutline, RadiusFourIsThisRing) {
-    const char* const rows[] = {"...XXX...", //
-                                ".XX...XX.", //
-                                ".X.....X.", //
-                                "X.......X", //
-                                "X.......X", //
-                                "X.......X", //
-                                ".X.....X.", //
-                                ".XX...XX.", //
-                                "...XXX..."};
-    PixelSet expected;
-    for (int row = 0; row < 9; ++row)
-        for (int column = 0; column < 9; ++column)
-            if (rows[row][column] == 'X')
-                expected.insert({50 - 4 + column, 60 - 4 + row});
-    EXPECT_EQ(circleAlone(50, 60, 4), expected);
+    EXPECT_EQ(circleAlone(50, 60, 4), radiusFourRing(50, 60));
 }
 
 // For every radius: each outline pixel lies within half a pixel of the true

@@ -2,9 +2,7 @@
 #include "support/recorded_text.h"
 #include "support/table_fixtures.h"
 #include "support/test_picture.h"
-#include "trackview/marker_geometry.h"
 #include "trackview/track_view.h"
-#include "trackview/train_position.h"
 #include "waypoints/waypoint_table.h"
 
 #include <cmath>
@@ -117,33 +115,28 @@ TEST(TrackView, LargestTableClosesBackToTheFirstWaypoint) {
     EXPECT_EQ(picture.pixel(70, 90), kBlackPixel);
 }
 
-// The marker is drawn where its geometry says, in red, over the track, with
-// both labels on a transparent background.
-TEST(TrackView, DrawsTheMarkerWhereItsGeometryPutsIt) {
-    useTable({{100.0f, 200.0f}, {700.0f, 200.0f}, {700.75f, 300.5f}});
+// The marker around (100.75, 200.75): every red pixel, and both labels on a
+// transparent background, where the marker's rules put them.
+TEST(TrackView, DrawsTheMarkerAroundTheTrainsPoint) {
+    useTable({{100.75f, 200.75f}});
     recordText();
     TestPicture picture;
     drawTrackView(2500, 10000);
 
-    const std::optional<MarkerGeometry> marker = markerGeometry(trainPosition(2500, 10000));
-    ASSERT_TRUE(marker);
-    PixelSet shapes = [&] {
-        TestPicture alone;
-        platform::openDrawingContext();
-        platform::useOutlinesAndTransparentText();
-        platform::drawCircleOutline(marker->circleCentre.x, marker->circleCentre.y, 4,
-                                    platform::kRed);
-        platform::drawLine(marker->leaderFrom.x, marker->leaderFrom.y, marker->leaderTo.x,
-                           marker->leaderTo.y, platform::kRed);
-        const PixelRectangle& box = marker->labelBox;
-        platform::drawRectangleOutline(box.x, box.y, box.width, box.height, platform::kRed);
-        platform::closeDrawingContext();
-        return pixelsOf(alone, kRedPixel);
-    }();
-    EXPECT_EQ(pixelsOf(picture, kRedPixel), shapes);
-    const std::vector<TextCall> labels{
-        {marker->firstLabel.x, marker->firstLabel.y, "Zug 1", kRedPixel, false},
-        {marker->secondLabel.x, marker->secondLabel.y, "65km/h", kRedPixel, false}};
+    PixelSet expected = radiusFourRing(101, 201);
+    // The leader: 18 pixels on the diagonal from (104, 198) to (121, 181).
+    for (int step = 0; step < 18; ++step)
+        expected.insert({104 + step, 198 - step});
+    // The box: columns 121 to 180, rows 151 to 180.
+    for (int x = 121; x <= 180; ++x)
+        expected.insert({{x, 151}, {x, 180}});
+    for (int y = 151; y <= 180; ++y)
+        expected.insert({{121, y}, {180, y}});
+    EXPECT_EQ(pixelsOf(picture, kRedPixel), expected);
+    // The lone waypoint is the track, inside the circle.
+    EXPECT_EQ(pixelsOf(picture, kBlackPixel), (PixelSet{{101, 201}}));
+    const std::vector<TextCall> labels{{125, 150, "Zug 1", kRedPixel, false},
+                                       {125, 164, "65km/h", kRedPixel, false}};
     EXPECT_EQ(recordedText(), labels);
 }
 

@@ -64,3 +64,21 @@ PixelSet drawnLine(int width, int height, double x1, double y1, double x2, doubl
     platform::closeDrawingContext();
     return pixelsOf(picture, kBlackPixel);
 }
+
+PixelSet radiusFourRing(int cx, int cy) {
+    const char* const rows[] = {"...XXX...", //
+                                ".XX...XX.", //
+                                ".X.....X.", //
+                                "X.......X", //
+                                "X.......X", //
+                                "X.......X", //
+                                ".X.....X.", //
+                                ".XX...XX.", //
+                                "...XXX..."};
+    PixelSet ring;
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 9; ++column)
+            if (rows[row][column] == 'X')
+                ring.insert({cx - 4 + column, cy - 4 + row});
+    return ring;
+}

@@ -46,5 +46,9 @@ PixelSet shifted(const PixelSet& pixels, int dx, int dy);
 PixelSet within(const PixelSet& pixels, int width, int height);
 PixelSet unite(std::initializer_list<PixelSet> sets);
 
+// The outline of the radius-4 circle around (cx, cy), pixel by pixel: 9 x 9,
+// three pixels flat on each side.
+PixelSet radiusFourRing(int cx, int cy);
+
 // The pixels of one black line drawn alone in a fresh picture of this size.
 PixelSet drawnLine(int width, int height, double x1, double y1, double x2, double y2);
