@@ -92,12 +92,53 @@ TEST(TrainPosition, MovesForwardAlongTheOpenPath) {
     }
 }
 
+// Where t computes a hair beside a whole number, the abscissa rounded to float
+// lands exactly on that waypoint. With the next waypoint far away, the hair
+// alone would move the point by a pixel or more: 8.9e-16 of 1e15 pixels.
+struct FarNeighbourCase {
+    int lastIndex;
+    std::int64_t position;   // of 10000
+    std::size_t farWaypoint; // the neighbour that lies far away
+    std::size_t waypoint;    // where the train stands
+};
+
+void PrintTo(const FarNeighbourCase& c, std::ostream* out) {
+    *out << "lastIndex " << c.lastIndex << ", " << c.position << " of 10000, waypoint "
+         << c.farWaypoint << " far away";
+}
+
+class FarNeighbour : public testing::TestWithParam<FarNeighbourCase> {};
+
+TEST_P(FarNeighbour, DoesNotPullTheTrainOffItsWaypoint) {
+    const FarNeighbourCase& c = GetParam();
+    Track track(static_cast<std::size_t>(c.lastIndex) + 1);
+    track.table.cells[c.farWaypoint] = 1e15f;
+    track.table.cells[track.table.columns + c.farWaypoint] = -1e15f;
+    TrackPoint point = track.at(c.position, 10000);
+    EXPECT_EQ(point.x, track.x(c.waypoint));
+    EXPECT_EQ(point.y, track.y(c.waypoint));
+}
+
+INSTANTIATE_TEST_SUITE_P(TrainPosition, FarNeighbour,
+                         testing::Values(FarNeighbourCase{25, 2800, 8, 7},   // t = 7 + 8.9e-16
+                                         FarNeighbourCase{50, 5800, 28, 29}) // t = 29 - 3.6e-15
+);
+
 TEST(InterpolateLinear, MeetsItsEndsAndExtendsTheLine) {
     EXPECT_EQ(interpolateLinear(3.0f, 4.0f, 100.5f, -7.25f, 3.0f), 100.5f);
     EXPECT_EQ(interpolateLinear(3.0f, 4.0f, 100.5f, -7.25f, 4.0f), -7.25f);
     EXPECT_EQ(interpolateLinear(0.0f, 2.0f, 0.0f, 10.0f, 1.0f), 5.0f);
     EXPECT_EQ(interpolateLinear(0.0f, 1.0f, 0.0f, 10.0f, 2.0f), 20.0f);
     EXPECT_EQ(interpolateLinear(1.0f, 0.0f, 10.0f, 0.0f, 0.25f), 2.5f);
+}
+
+// Each weight is a quotient of its own, formed before it multiplies its
+// value: f0 (x1 - x) / d + f1 (x - x0) / d. Here the two products cancel but
+// for the rounding of the weights 3/5 and 2/5; one weight alone
+// (f0 + (f1 - f0)(x - x0)/d), or the products divided last, give exactly 0.
+TEST(InterpolateLinear, FormsEachWeightAsAQuotientFirst) {
+    EXPECT_EQ(interpolateLinear(1.0f, 6.0f, -31.5f, 47.25f, 3.0f), 0x1p-48f);
+    EXPECT_EQ(interpolateLinear(10.0f, 15.0f, 163.5f, -109.0f, 13.0f), 0x1p-46f);
 }
 
 } // namespace

@@ -171,8 +171,15 @@ int drawnPixels(const Picture& picture) {
 
 void expectBackgroundBesideThePicture(const std::optional<Picture>& picture, int width,
                                       int height) {
-    if (!picture || picture->width() != width || picture->height() != height)
+    if (!picture) {
+        ADD_FAILURE() << "the window could not be read";
         return;
+    }
+    if (picture->width() != width || picture->height() != height) {
+        ADD_FAILURE() << "the window is " << picture->width() << " x " << picture->height()
+                      << ", not " << width << " x " << height;
+        return;
+    }
     for (auto [x, y] : {std::pair{0, 500}, std::pair{2, 510}, std::pair{700, 510},
                         std::pair{799, 529}, std::pair{width - 1, height - 1}})
         EXPECT_NE(picture->at(x, y), kWhite) << "at (" << x << ", " << y << ")";

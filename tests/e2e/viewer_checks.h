@@ -62,7 +62,7 @@ int drawnPixels(const Picture& picture);
 
 // Beyond the picture a window of width x height shows its background, never
 // white: the strip below row 499, beside the slider, and right of column 799.
-// Checked where the picture read back has the window's size.
+// A window that cannot be read, or has another size, fails the check.
 void expectBackgroundBesideThePicture(const std::optional<Picture>& picture, int width, int height);
 
 } // namespace e2e
