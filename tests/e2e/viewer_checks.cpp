@@ -106,6 +106,12 @@ const std::vector<TableCase>& tableCases() {
          loneWaypointAtOrigin()},
         {"OnlyCommas", [](const fs::path& path) { writeFile(path, std::string(1000, ',')); }, true,
          loneWaypointAtOrigin()},
+        // The first picture is drawn for position 1, not 0: with a first segment
+        // 20,000 pixels long, position 1 puts the train 2 pixels along it.
+        {"FirstPictureForPositionOne",
+         [](const fs::path& path) { writeFile(path, "P0,90,90\nP1,20090,90\n"); }, true,
+         std::vector<Pixel>{{96, 100, kWhite}, {100, 100, kBlack}, {799, 100, kBlack}} +
+             markerCircleAround(102, 100)},
         // Only the first 65,536 lines count; the rest must not overwrite them.
         {"SeventyThousandLines",
          [](const fs::path& path) {
