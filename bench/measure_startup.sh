@@ -28,8 +28,8 @@ idle=${3:-1}
 probe=$build/bench/startup_probe
 write_table=$build/bench/write_sample_table
 if [ -n "$windows" ]; then
-    viewer=("wine" "$windows/wegpunkte.exe")
-    bare=("wine" "$windows/bench/bare_win32_window.exe")
+    viewer=(env LC_ALL=C.UTF-8 wine "$windows/wegpunkte.exe")
+    bare=(env LC_ALL=C.UTF-8 wine "$windows/bench/bare_win32_window.exe")
     needed=("$windows/wegpunkte.exe" "$windows/bench/bare_win32_window.exe"
         "$windows/tests/windows_probe.exe")
 else

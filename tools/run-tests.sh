@@ -20,9 +20,13 @@ trap 'exit 130' INT TERM
 start_wine_session "$windows/tests/windows_probe.exe"
 # Now and then (measured: about once in 3,000 starts on a busy machine) a
 # Wine process ends at once with a failure code and no output at all; a test
-# that fails so runs once more, and only a failure that repeats counts.
-DISPLAY="$WINE_DISPLAY" ctest --test-dir "$windows" --output-on-failure -j "$jobs" \
-    --repeat until-pass:2
+# that fails so runs once more, named here, and only a failure that repeats
+# counts.
+if ! DISPLAY="$WINE_DISPLAY" ctest --test-dir "$windows" --output-on-failure -j "$jobs"; then
+    echo "Windows unit tests that failed, run once more:"
+    sed 's/^[0-9]*:/  /' "$windows/Testing/Temporary/LastTestsFailed.log"
+    DISPLAY="$WINE_DISPLAY" ctest --test-dir "$windows" --output-on-failure --rerun-failed
+fi
 
 build "$ROOT/build" -DTRACKVIEWER_WINDOWS_PROGRAM="$windows/wegpunkte.exe" \
     -DTRACKVIEWER_WINDOWS_PROBE="$windows/tests/windows_probe.exe"

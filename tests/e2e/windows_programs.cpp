@@ -22,7 +22,8 @@ ChildProcess::Options underWine(const std::vector<std::string>& command,
     ChildProcess::Options options;
     options.arguments = {WINE_PROGRAM};
     options.arguments.insert(options.arguments.end(), command.begin(), command.end());
-    options.environment = {{"DISPLAY", display}};
+    // Wine maps file names through the Unix locale, which must be UTF-8.
+    options.environment = {{"DISPLAY", display}, {"LC_ALL", "C.UTF-8"}};
     options.unsetEnvironment = {"WAYLAND_DISPLAY"};
     return options;
 }

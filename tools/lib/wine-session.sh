@@ -8,6 +8,10 @@
 # inherit its output, and whoever reads that output (CTest, a pipe) would wait
 # for them to end. It exports WINEPREFIX, WINEARCH, WINEDEBUG and
 # WINEDLLOVERRIDES for what runs next, and WINE_DISPLAY, the session's display.
+# Wine maps file names through the Unix locale, and without a UTF-8 one (a
+# minimal system sets no LANG) it cannot name a file "Täbelle.txt": every Wine
+# command runs under C.UTF-8, which every Debian has, and so must whoever
+# starts Wine programs in the session.
 # DESKTOP_HOLDER (windows_probe.exe) brings up Wine's desktop on that display
 # and holds it until the end; otherwise the first program with windows starts
 # the desktop on its own display, and it goes when that program's X server does.
@@ -33,15 +37,15 @@ start_wine_session() {
     start_xvfb
     WINE_XVFB_PID=$XVFB_PID
     export WINE_DISPLAY=$DISPLAY
-    wineboot -i </dev/null >/dev/null 2>&1
-    wineserver -w </dev/null >/dev/null 2>&1
+    LC_ALL=C.UTF-8 wineboot -i </dev/null >/dev/null 2>&1
+    LC_ALL=C.UTF-8 wineserver -w </dev/null >/dev/null 2>&1
     # Debian's wineboot leaves Wine's own fonts out of the prefix; without them
     # the default font is a smoothed stand-in for the raster face.
     cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-    wineserver -p </dev/null >/dev/null 2>&1
-    wine cmd /c exit </dev/null >/dev/null 2>&1
+    LC_ALL=C.UTF-8 wineserver -p </dev/null >/dev/null 2>&1
+    LC_ALL=C.UTF-8 wine cmd /c exit </dev/null >/dev/null 2>&1
     if [ -n "$holder" ]; then
-        wine "$holder" desktop </dev/null >"$WINE_SESSION_DIR/desktop.log" 2>&1 &
+        LC_ALL=C.UTF-8 wine "$holder" desktop </dev/null >"$WINE_SESSION_DIR/desktop.log" 2>&1 &
         local ready=""
         for _ in $(seq 600); do
             grep -q ready "$WINE_SESSION_DIR/desktop.log" && ready=1 && break
