@@ -1,11 +1,13 @@
-// The Win32 backend under Wine: file access with Windows' sharing rules, the
-// window and its trackbar, the message loop, and text on the picture.
+// The Win32 backend under Wine: file access with Windows' sharing rules, DLLs
+// from the system folder only, the window and its trackbar, the message loop,
+// and text on the picture.
 #include "platform/backend.h"
 #include "platform/display_scaling.h"
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
 #include "platform/win32/main_window_handle.h"
 #include "platform/win32/picture_surface.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/utf16.h"
 #include "support/waiting_events.h"
 
@@ -89,6 +91,74 @@ TEST(ExclusiveFile, RefusesWhatIsNoRegularFile) {
     }
     CloseHandle(pipe);
     RemoveDirectoryW(L"exclusive-directory");
+}
+
+// A DLL beside the test program under a name that no system DLL has, so that
+// only a search of the program's folder finds it (planted_library.cpp). Each
+// test starts with that folder searched, as a process does; one before may
+// have started the platform, which narrows the search for the whole process.
+class DllBesideTheProgram : public testing::Test {
+  protected:
+    static constexpr const wchar_t* kName = L"planted.dll";
+
+    void SetUp() override {
+        SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+        const std::wstring folder = folderOf(nullptr);
+        path_ = folder + kName;
+        trace_ = folder + L"planted.dll-ran";
+        ASSERT_TRUE(
+            CopyFileW((folder + PLANTED_DLLS L"/planted.dll").c_str(), path_.c_str(), FALSE));
+    }
+    void TearDown() override {
+        DeleteFileW(path_.c_str());
+        DeleteFileW(trace_.c_str());
+    }
+
+    // The folder of a module (the program for null), with a backslash at the end.
+    static std::wstring folderOf(HMODULE module) {
+        wchar_t path[MAX_PATH] = {};
+        std::wstring folder(path, GetModuleFileNameW(module, path, MAX_PATH));
+        return folder.substr(0, folder.find_last_of(L'\\') + 1);
+    }
+    static std::wstring systemFolder() {
+        wchar_t path[MAX_PATH] = {};
+        return std::wstring(path, GetSystemDirectoryW(path, MAX_PATH)) + L'\\';
+    }
+    // Loads it as a user of the name would, and says whether it came.
+    static bool loadsThePlantedOne(HMODULE (*load)(const wchar_t*)) {
+        HMODULE module = load(kName);
+        if (module != nullptr)
+            FreeLibrary(module);
+        return module != nullptr;
+    }
+
+  private:
+    std::wstring path_;
+    std::wstring trace_;
+};
+
+TEST_F(DllBesideTheProgram, IsFoundByNameNoMoreOnceThePlatformStarted) {
+    auto loadByName = [](const wchar_t* name) { return LoadLibraryW(name); };
+    ASSERT_TRUE(loadsThePlantedOne(loadByName)) << "the program's folder is not searched at all";
+    startPlatform("wegpunkte-test");
+    EXPECT_FALSE(loadsThePlantedOne(loadByName)) << "still found beside the program";
+    endPlatform();
+}
+
+// Both ways: with the search flag, and by full path where Windows lacks it.
+TEST_F(DllBesideTheProgram, StaysOutOfTheSystemLibraries) {
+    const struct {
+        const char* way;
+        HMODULE (*load)(const wchar_t*);
+    } ways[] = {{"search flag", win32::loadSystemLibrary},
+                {"full path", win32::loadSystemLibraryByPath}};
+    for (const auto& way : ways) {
+        EXPECT_FALSE(loadsThePlantedOne(way.load)) << "found beside the program by " << way.way;
+        HMODULE winmm = way.load(L"winmm.dll");
+        ASSERT_NE(winmm, nullptr) << way.way;
+        EXPECT_EQ(folderOf(winmm), systemFolder()) << way.way;
+        FreeLibrary(winmm);
+    }
 }
 
 // One window for the tests below, as the program makes it.
