@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <windows.h>
 // The common controls need the types above.
 #include <commctrl.h>
@@ -161,19 +162,31 @@ TEST_F(DllBesideTheProgram, StaysOutOfTheSystemLibraries) {
     }
 }
 
-// One window for the tests below, as the program makes it.
-class MainWindow : public testing::Test {
+// The platform started for each test and ended after it, as the program
+// does once, so that no test depends on what another left behind.
+class Platform : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         startPlatform("wegpunkte-test");
-        createMainWindow("Wegpunkte", 800, 530);
-        createSlider(8, 500, 600, 20, 0, 10000);
+        takeWaitingEvents();
     }
-    static void TearDownTestSuite() { endPlatform(); }
-    void SetUp() override { takeWaitingEvents(); }
+    void TearDown() override { endPlatform(); }
 
     static HWND window() { return win32::mainWindowHandle(); }
     static HWND slider() { return FindWindowExW(window(), nullptr, TRACKBAR_CLASSW, nullptr); }
+};
+
+// A window of its own for each test, as the program makes it.
+class MainWindow : public Platform {
+  protected:
+    void SetUp() override {
+        Platform::SetUp();
+        createMainWindow("Wegpunkte", 800, 530);
+        createSlider(8, 500, 600, 20, 0, 10000);
+        ASSERT_NE(window(), nullptr);
+        takeWaitingEvents();
+    }
+
     static int scaled(int units) { return toDevicePixels(units, displayResolution().x); }
 };
 
@@ -312,9 +325,8 @@ TEST_F(MainWindow, IsGoneWithItsPictureOnceDestroyed) {
     HWND gone = window();
     destroyMainWindow();
     EXPECT_FALSE(IsWindow(gone));
+    EXPECT_EQ(window(), nullptr);
     EXPECT_FALSE(openDrawingContext());
-    // The rest of the suite's end finds nothing left to take down.
-    createMainWindow("Wegpunkte", 800, 530);
 }
 
 } // namespace
