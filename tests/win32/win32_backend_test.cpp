@@ -1,6 +1,6 @@
 // The Win32 backend under Wine: file access with Windows' sharing rules, DLLs
 // from the system folder only, the window and its trackbar, the message loop,
-// and text on the picture.
+// text on the picture, and the message box.
 #include "platform/backend.h"
 #include "platform/display_scaling.h"
 #include "platform/drawing.h"
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 #include <windows.h>
 // The common controls need the types above.
@@ -327,6 +328,108 @@ TEST_F(MainWindow, IsGoneWithItsPictureOnceDestroyed) {
     EXPECT_FALSE(IsWindow(gone));
     EXPECT_EQ(window(), nullptr);
     EXPECT_FALSE(openDrawingContext());
+}
+
+// At 1.5 times the usual resolution the window and the trackbar grow with it,
+// to the pixel.
+TEST_F(Platform, WindowAndTrackbarGrowWithTheResolution) {
+    setDisplayResolution({144, 144});
+    createMainWindow("Wegpunkte", 800, 530);
+    createSlider(8, 500, 600, 20, 0, 10000);
+    ASSERT_NE(window(), nullptr);
+    ASSERT_NE(slider(), nullptr);
+
+    RECT client{};
+    GetClientRect(window(), &client);
+    EXPECT_EQ(client.right, 1200);
+    EXPECT_EQ(client.bottom, 795);
+    RECT bounds{};
+    GetWindowRect(slider(), &bounds);
+    MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&bounds), 2);
+    EXPECT_EQ(bounds.left, 12);
+    EXPECT_EQ(bounds.top, 750);
+    EXPECT_EQ(bounds.right - bounds.left, 900);
+    EXPECT_EQ(bounds.bottom - bounds.top, 30);
+}
+
+// What a user sees of a message box: the texts, the buttons and the icons
+// that show. Read from another thread while the box waits for its answer.
+struct BoxContents {
+    std::vector<std::wstring> texts;
+    std::vector<std::wstring> buttons;
+    std::vector<int> buttonIds;
+    int icons = 0;
+};
+
+std::wstring textOf(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+BoxContents contentsOf(HWND box) {
+    BoxContents contents;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM found) -> BOOL {
+            auto& contents = *reinterpret_cast<BoxContents*>(found);
+            if (!IsWindowVisible(child))
+                return TRUE;
+            wchar_t className[32] = {};
+            GetClassNameW(child, className, 32);
+            const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
+            if (lstrcmpiW(className, L"Button") == 0) {
+                contents.buttons.push_back(textOf(child));
+                contents.buttonIds.push_back(GetDlgCtrlID(child));
+            } else if (lstrcmpiW(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
+                contents.icons += SendMessageW(child, STM_GETICON, 0, 0) != 0;
+            } else if (lstrcmpiW(className, L"Static") == 0 && !textOf(child).empty()) {
+                contents.texts.push_back(textOf(child));
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&contents));
+    return contents;
+}
+
+TEST_F(Platform, MessageBoxSaysItsTextWithOneOkButtonAndNoIcon) {
+    const DWORD boxThread = GetCurrentThreadId();
+    BoxContents contents;
+    bool found = false;
+    std::thread user([&] {
+        HWND box = nullptr;
+        for (int wait = 0; wait < 200 && box == nullptr; ++wait) {
+            HWND candidate = FindWindowW(L"#32770", L"Information");
+            if (candidate != nullptr && IsWindowVisible(candidate))
+                box = candidate;
+            else
+                Sleep(50);
+        }
+        if (box != nullptr) {
+            found = true;
+            contents = contentsOf(box);
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return;
+        }
+        // No box under that title: whatever the wait shows is closed, so the
+        // test goes on to report it.
+        EnumThreadWindows(
+            boxThread,
+            [](HWND shown, LPARAM) -> BOOL {
+                PostMessageW(shown, WM_CLOSE, 0, 0);
+                return TRUE;
+            },
+            0);
+    });
+    showMessageBox("Information", "Konnte Datei nicht öffnen zum Schreiben!");
+    user.join();
+
+    ASSERT_TRUE(found) << "no box titled \"Information\"";
+    EXPECT_EQ(contents.texts,
+              std::vector<std::wstring>{L"Konnte Datei nicht \u00f6ffnen zum Schreiben!"});
+    EXPECT_EQ(contents.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(contents.buttonIds, std::vector<int>{IDOK});
+    EXPECT_EQ(contents.icons, 0) << "an icon shows";
 }
 
 } // namespace
