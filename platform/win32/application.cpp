@@ -2,6 +2,7 @@
 #include "platform/display_scaling.h"
 #include "platform/picture.h"
 #include "platform/win32/main_window_handle.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/text_renderer.h"
 #include "platform/win32/timer_resolution.h"
 
@@ -29,6 +30,10 @@ DisplayResolution readDisplayResolution() {
 } // namespace
 
 void startPlatform(const char* programName) {
+    // Before anything loads a DLL: the common controls, the text, the
+    // resolution may make system DLLs load others.
+    win32::loadLibrariesFromSystemFolderOnly();
+    win32::loadTimerResolutionCalls();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     setDisplayResolution(readDisplayResolution());

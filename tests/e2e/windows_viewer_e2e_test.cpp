@@ -2,7 +2,8 @@
 // the Linux program is in viewer_e2e_test.cpp, in the same cases
 // (viewer_cases.cpp). What
 // another Windows program sees of it (the window's geometry in Windows' terms,
-// whether the table file can be opened) comes from windows_probe.exe.
+// whether the table file can be opened) comes from windows_probe.exe; whether
+// it runs DLLs left in its folder, from the DLLs of planted_library.cpp.
 
 #include "viewer_checks.h"
 #include "viewer_test.h"
@@ -10,6 +11,9 @@
 #include "x_server.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -87,6 +91,70 @@ INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowAtResolution, testing::Values(96, 144),
                          [](const testing::TestParamInfo<int>& info) {
                              return "Dpi" + std::to_string(info.param);
                          });
+
+// Users put the program into the folder of their table, often Downloads,
+// where anyone may have left a DLL. Windows looks there first for every DLL
+// that is no KnownDLL, and Wine does too when told to prefer a native DLL of
+// that name. Planted there under the names of such DLLs that the program
+// imports or loads (the timer DLL for its pause), or that these load in turn,
+// none may run, at start or at the first pause. (Wine's own system DLLs load
+// more by name, some before the program's first instruction and some past
+// the program's search setting; which DLLs Windows' own load is Windows'
+// business.)
+class DllsBesideTheProgram : public WindowsViewerTest {
+  protected:
+    static constexpr const char* kPlanted[] = {"winmm", "msacm32", "comctl32"};
+
+    // A copy of the program in the working directory, preferring DLLs there.
+    ChildProcess::Options viewerOptions(int, std::optional<UserAndGroup>) override {
+        const fs::path program = workDirectory() / "wegpunkte.exe";
+        fs::copy_file(WINDOWS_PROGRAM, program, fs::copy_options::overwrite_existing);
+        ChildProcess::Options options = underWine({program.string()}, server().displayName());
+        const char* session = std::getenv("WINEDLLOVERRIDES");
+        std::string overrides = session != nullptr ? std::string(session) + ";" : "";
+        for (const char* name : kPlanted)
+            overrides += std::string(name) + ",";
+        overrides.back() = '=';
+        options.environment.emplace_back("WINEDLLOVERRIDES", overrides + "n,b");
+        // Which DLLs it loaded, and from where, in its log.
+        options.environment.emplace_back("WINEDEBUG", "-all,+loaddll");
+        return options;
+    }
+};
+
+TEST_F(DllsBesideTheProgram, NoneRunsAtStartOrAtTheFirstPause) {
+    for (const char* name : kPlanted)
+        fs::copy_file(fs::path(PLANTED_DLLS) / (std::string(name) + ".dll"),
+                      workDirectory() / (std::string(name) + ".dll"));
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\"; the viewer "
+                          << viewer.describeEnd();
+    ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100), kStartTimeout),
+                            markerCircleAround(100, 100)));
+
+    // The slider's first move: a picture, then the first pause.
+    ASSERT_TRUE(server().focus(window));
+    server().click(window, 300, 510);
+    server().pressKey(XK_End);
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 400)),
+                            markerCircleAround(100, 400)));
+    // It ends past the pause.
+    closeAndExpectExitZero(viewer, window);
+
+    for (const char* name : kPlanted) {
+        const fs::path trace = workDirectory() / (std::string(name) + ".dll-ran");
+        EXPECT_FALSE(fs::exists(trace))
+            << name << ".dll beside the program ran, loaded by " << readFile(trace);
+    }
+    // The program took its timer DLL all the same, from the system folder.
+    std::string log = readFile(logOf(1));
+    std::transform(log.begin(), log.end(), log.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_NE(log.find(R"(loaded l"c:\\windows\\system32\\winmm.dll")"), std::string::npos)
+        << "no winmm.dll from the system folder in the viewer's log";
+}
 
 } // namespace
 } // namespace e2e

@@ -1,16 +1,20 @@
-// The Win32 backend under Wine: file access with Windows' sharing rules, the
-// window and its trackbar, the message loop, and text on the picture.
+// The Win32 backend under Wine: file access with Windows' sharing rules, DLLs
+// from the system folder only, the window and its trackbar, the message loop,
+// text on the picture, and the message box.
 #include "platform/backend.h"
 #include "platform/display_scaling.h"
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
 #include "platform/win32/main_window_handle.h"
 #include "platform/win32/picture_surface.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/utf16.h"
 #include "support/waiting_events.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
+#include <vector>
 #include <windows.h>
 // The common controls need the types above.
 #include <commctrl.h>
@@ -91,19 +95,99 @@ TEST(ExclusiveFile, RefusesWhatIsNoRegularFile) {
     RemoveDirectoryW(L"exclusive-directory");
 }
 
-// One window for the tests below, as the program makes it.
-class MainWindow : public testing::Test {
+// A DLL beside the test program under a name that no system DLL has, so that
+// only a search of the program's folder finds it (planted_library.cpp). Each
+// test starts with that folder searched, as a process does; one before may
+// have started the platform, which narrows the search for the whole process.
+class DllBesideTheProgram : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        startPlatform("wegpunkte-test");
-        createMainWindow("Wegpunkte", 800, 530);
-        createSlider(8, 500, 600, 20, 0, 10000);
+    static constexpr const wchar_t* kName = L"planted.dll";
+
+    void SetUp() override {
+        SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+        const std::wstring folder = folderOf(nullptr);
+        path_ = folder + kName;
+        trace_ = folder + L"planted.dll-ran";
+        ASSERT_TRUE(
+            CopyFileW((folder + PLANTED_DLLS L"/planted.dll").c_str(), path_.c_str(), FALSE));
     }
-    static void TearDownTestSuite() { endPlatform(); }
-    void SetUp() override { takeWaitingEvents(); }
+    void TearDown() override {
+        DeleteFileW(path_.c_str());
+        DeleteFileW(trace_.c_str());
+    }
+
+    // The folder of a module (the program for null), with a backslash at the end.
+    static std::wstring folderOf(HMODULE module) {
+        wchar_t path[MAX_PATH] = {};
+        std::wstring folder(path, GetModuleFileNameW(module, path, MAX_PATH));
+        return folder.substr(0, folder.find_last_of(L'\\') + 1);
+    }
+    static std::wstring systemFolder() {
+        wchar_t path[MAX_PATH] = {};
+        return std::wstring(path, GetSystemDirectoryW(path, MAX_PATH)) + L'\\';
+    }
+    // Loads it as a user of the name would, and says whether it came.
+    static bool loadsThePlantedOne(HMODULE (*load)(const wchar_t*)) {
+        HMODULE module = load(kName);
+        if (module != nullptr)
+            FreeLibrary(module);
+        return module != nullptr;
+    }
+
+  private:
+    std::wstring path_;
+    std::wstring trace_;
+};
+
+TEST_F(DllBesideTheProgram, IsFoundByNameNoMoreOnceThePlatformStarted) {
+    auto loadByName = [](const wchar_t* name) { return LoadLibraryW(name); };
+    ASSERT_TRUE(loadsThePlantedOne(loadByName)) << "the program's folder is not searched at all";
+    startPlatform("wegpunkte-test");
+    EXPECT_FALSE(loadsThePlantedOne(loadByName)) << "still found beside the program";
+    endPlatform();
+}
+
+// Both ways: with the search flag, and by full path where Windows lacks it.
+TEST_F(DllBesideTheProgram, StaysOutOfTheSystemLibraries) {
+    const struct {
+        const char* way;
+        HMODULE (*load)(const wchar_t*);
+    } ways[] = {{"search flag", win32::loadSystemLibrary},
+                {"full path", win32::loadSystemLibraryByPath}};
+    for (const auto& way : ways) {
+        EXPECT_FALSE(loadsThePlantedOne(way.load)) << "found beside the program by " << way.way;
+        HMODULE winmm = way.load(L"winmm.dll");
+        ASSERT_NE(winmm, nullptr) << way.way;
+        EXPECT_EQ(folderOf(winmm), systemFolder()) << way.way;
+        FreeLibrary(winmm);
+    }
+}
+
+// The platform started for each test and ended after it, as the program
+// does once, so that no test depends on what another left behind.
+class Platform : public testing::Test {
+  protected:
+    void SetUp() override {
+        startPlatform("wegpunkte-test");
+        takeWaitingEvents();
+    }
+    void TearDown() override { endPlatform(); }
 
     static HWND window() { return win32::mainWindowHandle(); }
     static HWND slider() { return FindWindowExW(window(), nullptr, TRACKBAR_CLASSW, nullptr); }
+};
+
+// A window of its own for each test, as the program makes it.
+class MainWindow : public Platform {
+  protected:
+    void SetUp() override {
+        Platform::SetUp();
+        createMainWindow("Wegpunkte", 800, 530);
+        createSlider(8, 500, 600, 20, 0, 10000);
+        ASSERT_NE(window(), nullptr);
+        takeWaitingEvents();
+    }
+
     static int scaled(int units) { return toDevicePixels(units, displayResolution().x); }
 };
 
@@ -242,9 +326,110 @@ TEST_F(MainWindow, IsGoneWithItsPictureOnceDestroyed) {
     HWND gone = window();
     destroyMainWindow();
     EXPECT_FALSE(IsWindow(gone));
+    EXPECT_EQ(window(), nullptr);
     EXPECT_FALSE(openDrawingContext());
-    // The rest of the suite's end finds nothing left to take down.
+}
+
+// At 1.5 times the usual resolution the window and the trackbar grow with it,
+// to the pixel.
+TEST_F(Platform, WindowAndTrackbarGrowWithTheResolution) {
+    setDisplayResolution({144, 144});
     createMainWindow("Wegpunkte", 800, 530);
+    createSlider(8, 500, 600, 20, 0, 10000);
+    ASSERT_NE(window(), nullptr);
+    ASSERT_NE(slider(), nullptr);
+
+    RECT client{};
+    GetClientRect(window(), &client);
+    EXPECT_EQ(client.right, 1200);
+    EXPECT_EQ(client.bottom, 795);
+    RECT bounds{};
+    GetWindowRect(slider(), &bounds);
+    MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&bounds), 2);
+    EXPECT_EQ(bounds.left, 12);
+    EXPECT_EQ(bounds.top, 750);
+    EXPECT_EQ(bounds.right - bounds.left, 900);
+    EXPECT_EQ(bounds.bottom - bounds.top, 30);
+}
+
+// What a user sees of a message box: the texts, the buttons and the icons
+// that show. Read from another thread while the box waits for its answer.
+struct BoxContents {
+    std::vector<std::wstring> texts;
+    std::vector<std::wstring> buttons;
+    std::vector<int> buttonIds;
+    int icons = 0;
+};
+
+std::wstring textOf(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+BoxContents contentsOf(HWND box) {
+    BoxContents contents;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM found) -> BOOL {
+            auto& contents = *reinterpret_cast<BoxContents*>(found);
+            if (!IsWindowVisible(child))
+                return TRUE;
+            wchar_t className[32] = {};
+            GetClassNameW(child, className, 32);
+            const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
+            if (lstrcmpiW(className, L"Button") == 0) {
+                contents.buttons.push_back(textOf(child));
+                contents.buttonIds.push_back(GetDlgCtrlID(child));
+            } else if (lstrcmpiW(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
+                contents.icons += SendMessageW(child, STM_GETICON, 0, 0) != 0;
+            } else if (lstrcmpiW(className, L"Static") == 0 && !textOf(child).empty()) {
+                contents.texts.push_back(textOf(child));
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&contents));
+    return contents;
+}
+
+TEST_F(Platform, MessageBoxSaysItsTextWithOneOkButtonAndNoIcon) {
+    const DWORD boxThread = GetCurrentThreadId();
+    BoxContents contents;
+    bool found = false;
+    std::thread user([&] {
+        HWND box = nullptr;
+        for (int wait = 0; wait < 200 && box == nullptr; ++wait) {
+            HWND candidate = FindWindowW(L"#32770", L"Information");
+            if (candidate != nullptr && IsWindowVisible(candidate))
+                box = candidate;
+            else
+                Sleep(50);
+        }
+        if (box != nullptr) {
+            found = true;
+            contents = contentsOf(box);
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return;
+        }
+        // No box under that title: whatever the wait shows is closed, so the
+        // test goes on to report it.
+        EnumThreadWindows(
+            boxThread,
+            [](HWND shown, LPARAM) -> BOOL {
+                PostMessageW(shown, WM_CLOSE, 0, 0);
+                return TRUE;
+            },
+            0);
+    });
+    showMessageBox("Information", "Konnte Datei nicht öffnen zum Schreiben!");
+    user.join();
+
+    ASSERT_TRUE(found) << "no box titled \"Information\"";
+    EXPECT_EQ(contents.texts,
+              std::vector<std::wstring>{L"Konnte Datei nicht \u00f6ffnen zum Schreiben!"});
+    EXPECT_EQ(contents.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(contents.buttonIds, std::vector<int>{IDOK});
+    EXPECT_EQ(contents.icons, 0) << "an icon shows";
 }
 
 } // namespace
