@@ -34,6 +34,22 @@ std::uint32_t faceColour() {
     return pixelOf({GetRValue(face), GetGValue(face), GetBValue(face)});
 }
 
+// The primary screen and its work area (without the taskbar).
+void readPrimaryScreen(ScreenArea& screen, ScreenArea& workArea) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    // The primary screen holds the desktop's origin.
+    if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+        const RECT& s = monitor.rcMonitor;
+        const RECT& w = monitor.rcWork;
+        screen = {s.left, s.top, s.right - s.left, s.bottom - s.top};
+        workArea = {w.left, w.top, w.right - w.left, w.bottom - w.top};
+        return;
+    }
+    screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    workArea = screen;
+}
+
 // Copies the picture; the slider is clipped out (WS_CLIPCHILDREN).
 void paintPicture(HWND target) {
     PAINTSTRUCT paint{};
@@ -117,10 +133,13 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
+    ScreenArea screen{};
+    ScreenArea workArea{};
+    readPrimaryScreen(screen, workArea);
+    const WindowOrigin origin = placeWindow(screen, workArea, width, height);
     window = CreateWindowExW(0, className.c_str(), win32::widen(title).c_str(), kWindowStyle,
-                             centredOrigin(GetSystemMetrics(SM_CXSCREEN), width),
-                             centredOrigin(GetSystemMetrics(SM_CYSCREEN), height), width, height,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                             origin.left, origin.top, width, height, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         // Nothing to show and nothing to wait for: the run ends as if closed.
         postCloseRequest();
