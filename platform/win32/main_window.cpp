@@ -50,15 +50,27 @@ void readPrimaryScreen(ScreenArea& screen, ScreenArea& workArea) {
     workArea = screen;
 }
 
-// Copies the picture; the slider is clipped out (WS_CLIPCHILDREN).
-void paintPicture(HWND target) {
+// Paints `area` of the client area: the picture, whose pixels never drawn
+// hold the background, and the background wherever the picture does not
+// reach, so that no part of the window is ever left unpainted.
+void paintClientArea(HDC dc, const RECT& area) {
+    HDC picture = win32::pictureDeviceContext();
+    const PixelBuffer pixels = win32::picturePixels();
+    const RECT whole{0, 0, picture != nullptr ? pixels.width : 0,
+                     picture != nullptr ? pixels.height : 0};
+    RECT covered{};
+    IntersectRect(&covered, &area, &whole);
+    if (!EqualRect(&covered, &area))
+        FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+    if (!IsRectEmpty(&covered))
+        BitBlt(dc, covered.left, covered.top, covered.right - covered.left,
+               covered.bottom - covered.top, picture, covered.left, covered.top, SRCCOPY);
+}
+
+void paintWindow(HWND target) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(target, &paint);
-    if (HDC picture = win32::pictureDeviceContext()) {
-        const RECT& area = paint.rcPaint;
-        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, picture,
-               area.left, area.top, SRCCOPY);
-    }
+    paintClientArea(dc, paint.rcPaint);
     EndPaint(target, &paint);
 }
 
@@ -80,12 +92,10 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
             SetFocus(slider);
         return 0;
     case WM_ERASEBKGND:
-        // The picture covers the whole client area, once there is one.
-        if (win32::pictureDeviceContext() != nullptr)
-            return 1;
-        return DefWindowProcW(target, message, wParam, lParam);
+        // The paint covers every pixel.
+        return 1;
     case WM_PAINT:
-        paintPicture(target);
+        paintWindow(target);
         return 0;
     default:
         return DefWindowProcW(target, message, wParam, lParam);

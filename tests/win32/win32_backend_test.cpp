@@ -5,12 +5,14 @@
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
 #include "platform/win32/main_window_handle.h"
+#include "platform/win32/memory_bitmap.h"
 #include "platform/win32/picture_surface.h"
 #include "platform/win32/utf16.h"
 #include "support/waiting_events.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <windows.h>
 // The common controls need the types above.
 #include <commctrl.h>
@@ -245,6 +247,78 @@ TEST_F(MainWindow, IsGoneWithItsPictureOnceDestroyed) {
     EXPECT_FALSE(openDrawingContext());
     // The rest of the suite's end finds nothing left to take down.
     createMainWindow("Wegpunkte", 800, 530);
+}
+
+// The window as the screen shows it, in a suite of its own: the window and its
+// slider made as the program makes them.
+class ShownWindow : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        startPlatform("wegpunkte-shown");
+        createMainWindow("Wegpunkte", 800, 530);
+        createSlider(8, 500, 600, 20, 0, 10000);
+    }
+    static void TearDownTestSuite() { endPlatform(); }
+    void SetUp() override { takeWaitingEvents(); }
+
+    static HWND window() { return win32::mainWindowHandle(); }
+    static HWND slider() { return FindWindowExW(window(), nullptr, TRACKBAR_CLASSW, nullptr); }
+
+    // The pixels that `target` shows in `area` of its client area, as 0xRRGGBB,
+    // row by row.
+    static std::vector<std::uint32_t> shownPixels(HWND target, const RECT& area) {
+        const int width = area.right - area.left;
+        const int height = area.bottom - area.top;
+        win32::MemoryBitmap copy(width, height);
+        HDC dc = GetDC(target);
+        BitBlt(copy.dc(), 0, 0, width, height, dc, area.left, area.top, SRCCOPY);
+        ReleaseDC(target, dc);
+        GdiFlush();
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(copy.row(y)[x] & 0xffffffu);
+        return pixels;
+    }
+    static std::uint32_t pictureAt(int x, int y) {
+        const PixelBuffer picture = win32::picturePixels();
+        return picture.bits[static_cast<std::size_t>(y) * picture.stride + x] & 0xffffffu;
+    }
+};
+
+// A part that the system asks to repaint shows the picture's own pixels
+// there, not those of some other part.
+TEST_F(ShownWindow, RepaintOfAPartShowsThePicturesPixelsThere) {
+    // Columns of three colours, so that no two parts of the picture look alike.
+    ASSERT_TRUE(openDrawingContext());
+    fillRectangle(0, 0, 800, 500, kWhite);
+    for (int x = 0; x < 800; x += 3) {
+        drawLine(x, 0, x, 499, kBlack);
+        drawLine(x + 1, x % 500, x + 1, 499, kRed);
+    }
+    closeDrawingContext();
+    const RECT part{301, 207, 341, 236};
+    // Something else on the screen there first, as another window may leave.
+    HDC dc = GetDC(window());
+    const HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &part, green);
+    DeleteObject(green);
+    ReleaseDC(window(), dc);
+
+    InvalidateRect(window(), &part, TRUE);
+    UpdateWindow(window());
+    const std::vector<std::uint32_t> shown = shownPixels(window(), part);
+    int wrong = 0;
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) {
+            const std::uint32_t pixel =
+                shown[static_cast<std::size_t>(y - part.top) * (part.right - part.left) +
+                      (x - part.left)];
+            if (pixel != pictureAt(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << "(" << x << ", " << y << ") shows " << std::hex << pixel
+                              << ", the picture has " << pictureAt(x, y);
+        }
+    EXPECT_EQ(wrong, 0) << "pixels of the repainted part that are not the picture's";
 }
 
 } // namespace
