@@ -91,6 +91,15 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
         if (slider != nullptr)
             SetFocus(slider);
         return 0;
+    case WM_SYSCOLORCHANGE:
+        // The background takes the new face colour, the drawn picture stays.
+        // Windows leaves it to each top-level window to tell its common
+        // controls.
+        win32::setPictureBackground(faceColour());
+        if (slider != nullptr)
+            SendMessageW(slider, message, wParam, lParam);
+        RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        return 0;
     case WM_ERASEBKGND:
         // The paint covers every pixel.
         return 1;

@@ -40,4 +40,11 @@ HDC pictureDeviceContext() {
     return surface.dc();
 }
 
+void setPictureBackground(std::uint32_t background) {
+    std::uint32_t* pixels = surface.pixels().bits;
+    for (std::size_t i = 0; i < pixelCount(); ++i)
+        if (!isDrawn(pixels[i]))
+            pixels[i] = background & kColourBits;
+}
+
 } // namespace platform::win32

@@ -25,5 +25,7 @@ HDC pictureDeviceContext();
 inline bool isDrawn(std::uint32_t pixel) {
     return (pixel >> 24) != 0;
 }
+// Gives the pixels never drawn this background colour (its alpha is ignored).
+void setPictureBackground(std::uint32_t background);
 
 } // namespace platform::win32

@@ -321,4 +321,87 @@ TEST_F(ShownWindow, RepaintOfAPartShowsThePicturesPixelsThere) {
     EXPECT_EQ(wrong, 0) << "pixels of the repainted part that are not the picture's";
 }
 
+// The face colour of dialogs and controls, set for every program as the
+// display settings do, and put back when the object goes.
+class FaceColour {
+  public:
+    explicit FaceColour(COLORREF colour) : old_(GetSysColor(COLOR_BTNFACE)) { set(colour); }
+    ~FaceColour() { set(old_); }
+    COLORREF old() const { return old_; }
+
+  private:
+    static void set(COLORREF colour) {
+        const int element = COLOR_BTNFACE;
+        SetSysColors(1, &element, &colour);
+    }
+    COLORREF old_;
+};
+
+std::uint32_t rgbOf(COLORREF colour) {
+    return std::uint32_t{GetRValue(colour)} << 16 | std::uint32_t{GetGValue(colour)} << 8 |
+           GetBValue(colour);
+}
+
+// Counts the colour changes that reach a window.
+LRESULT CALLBACK countColourChanges(HWND target, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR, DWORD_PTR count) {
+    if (message == WM_SYSCOLORCHANGE)
+        ++*reinterpret_cast<int*>(count);
+    return DefSubclassProc(target, message, wParam, lParam);
+}
+
+// A new face colour reaches the background at once, the strip and the slider
+// included, while the drawn picture stays as it was, there too. The slider
+// hears of it: Windows tells top-level windows only, and common controls
+// keep the colours they paint with until they are told.
+TEST_F(ShownWindow, BackgroundTakesANewFaceColourAndThePictureStays) {
+    ASSERT_TRUE(openDrawingContext());
+    fillRectangle(0, 0, 800, 500, kWhite);
+    useOutlinesAndTransparentText();
+    drawLine(100, 100, 700, 529, kBlack);
+    drawText(640, 505, "Zug 1", kRed);
+    closeDrawingContext();
+    const RECT client{0, 0, 800, 530};
+    const std::vector<std::uint32_t> before = shownPixels(window(), client);
+
+    int sliderHeard = 0;
+    SetWindowSubclass(slider(), countColourChanges, 1, reinterpret_cast<DWORD_PTR>(&sliderHeard));
+    const FaceColour face(GetSysColor(COLOR_BTNFACE) == RGB(64, 128, 192) ? RGB(192, 128, 64)
+                                                                          : RGB(64, 128, 192));
+    RemoveWindowSubclass(slider(), countColourChanges, 1);
+    EXPECT_EQ(sliderHeard, 1) << "the slider was not told of the new colour once";
+    const std::uint32_t oldFace = rgbOf(face.old());
+    const std::uint32_t newFace = rgbOf(GetSysColor(COLOR_BTNFACE));
+    UpdateWindow(window());
+    UpdateWindow(slider());
+    const std::vector<std::uint32_t> after = shownPixels(window(), client);
+
+    RECT bounds{};
+    GetWindowRect(slider(), &bounds);
+    MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&bounds), 2);
+    int background = 0;
+    int wrong = 0;
+    for (int y = 0; y < 530; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * 800 + x;
+            const bool onSlider = PtInRect(&bounds, POINT{x, y}) != 0;
+            const bool drawn = (win32::picturePixels().bits[i] >> 24) != 0;
+            std::string problem;
+            if (drawn && after[i] != before[i])
+                problem = "a drawn pixel changed";
+            else if (!drawn && after[i] == oldFace)
+                problem = "the old face colour is left";
+            else if (!drawn && !onSlider && before[i] == oldFace && after[i] != newFace)
+                problem = "the background did not take the new face colour";
+            else if (!drawn && !onSlider && before[i] != oldFace)
+                problem = "the background was not the face colour";
+            background += !drawn && !onSlider && after[i] == newFace;
+            if (!problem.empty() && ++wrong <= 5)
+                ADD_FAILURE() << "(" << x << ", " << y << "): " << problem << ", " << std::hex
+                              << before[i] << " before, " << after[i] << " after";
+        }
+    EXPECT_GT(background, 800 * 10);
+    EXPECT_EQ(wrong, 0);
+}
+
 } // namespace
