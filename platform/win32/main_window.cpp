@@ -4,10 +4,12 @@
 #include "platform/event_queue.h"
 #include "platform/picture.h"
 #include "platform/win32/main_window_handle.h"
+#include "platform/win32/memory_bitmap.h"
 #include "platform/win32/picture_surface.h"
 #include "platform/win32/utf16.h"
 
 #include <string>
+#include <vector>
 #include <windows.h>
 // The common controls need the types above.
 #include <commctrl.h>
@@ -18,9 +20,10 @@ namespace {
 
 // Window menu and close button, a thin fixed border: no resizing, no minimise
 // or maximise. The slider is a child window, which Windows always shows above
-// its parent's drawing; the picture is painted around it (WS_CLIPCHILDREN),
-// so lines beyond the drawing area show in the strip but never over the
-// slider, whose thumb stays in sight and takes clicks.
+// its parent's drawing, so the window paints around it (WS_CLIPCHILDREN) and
+// the slider paints the picture's drawn pixels over itself: lines beyond the
+// drawing area cover it as they cover the rest of the strip, and its thumb
+// still takes clicks and keys.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kSliderStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ;
 
@@ -67,6 +70,93 @@ void paintClientArea(HDC dc, const RECT& area) {
                covered.bottom - covered.top, picture, covered.left, covered.top, SRCCOPY);
 }
 
+// The slider's client area on the picture.
+RECT sliderOnPicture() {
+    RECT bounds{};
+    GetClientRect(slider, &bounds);
+    MapWindowPoints(slider, window, reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+// The pixels drawn on the picture where the slider lies, row by row, and 0
+// where nothing was drawn.
+std::vector<std::uint32_t> drawnOverSlider(const RECT& bounds) {
+    const PixelBuffer picture = win32::picturePixels();
+    std::vector<std::uint32_t> drawn;
+    drawn.reserve(static_cast<std::size_t>(bounds.right - bounds.left) *
+                  static_cast<std::size_t>(bounds.bottom - bounds.top));
+    for (int y = bounds.top; y < bounds.bottom; ++y)
+        for (int x = bounds.left; x < bounds.right; ++x) {
+            const bool inside = x >= 0 && y >= 0 && x < picture.width && y < picture.height;
+            const std::uint32_t pixel =
+                inside ? picture.bits[std::ptrdiff_t{y} * picture.stride + x] : 0;
+            drawn.push_back(win32::isDrawn(pixel) ? pixel : 0);
+        }
+    return drawn;
+}
+
+// What the slider showed of the picture when it last painted itself, and
+// where it paints itself first, off the screen, so that the thumb never shows
+// without the picture.
+std::vector<std::uint32_t> shownOverSlider;
+win32::MemoryBitmap sliderImage;
+
+// The slider as the control paints itself, and over it the pixels of the
+// picture that were drawn where it lies.
+void paintSlider(HWND control, HDC dc, const RECT& area) {
+    const RECT bounds = sliderOnPicture();
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    if (sliderImage.pixels().width != width || sliderImage.pixels().height != height)
+        sliderImage = win32::MemoryBitmap(width, height);
+    if (!sliderImage) {
+        DefSubclassProc(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        return;
+    }
+    HDC image = sliderImage.dc();
+    // What lies under the control, for the parts that it leaves to its parent.
+    SetViewportOrgEx(image, -bounds.left, -bounds.top, nullptr);
+    paintClientArea(image, bounds);
+    SetViewportOrgEx(image, 0, 0, nullptr);
+    DefSubclassProc(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(image), PRF_CLIENT);
+    GdiFlush();
+
+    shownOverSlider = drawnOverSlider(bounds);
+    const std::uint32_t* drawn = shownOverSlider.data();
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = sliderImage.row(y);
+        for (int x = 0; x < width; ++x, ++drawn)
+            if (*drawn != 0)
+                row[x] = *drawn;
+    }
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, image,
+           area.left, area.top, SRCCOPY);
+}
+
+LRESULT CALLBACK handleSliderMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        // The paint below covers every pixel.
+        return 1;
+    case WM_PAINT: {
+        if (wParam != 0)
+            break;
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(control, &paint);
+        paintSlider(control, dc, paint.rcPaint);
+        EndPaint(control, &paint);
+        return 0;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(control, handleSliderMessage, id);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(control, message, wParam, lParam);
+}
+
 void paintWindow(HWND target) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(target, &paint);
@@ -111,12 +201,15 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
-// Synchronous, so the picture is on the screen before the caller goes on.
+// Synchronous, so the picture is on the screen before the caller goes on. The
+// slider paints itself again only when the pixels drawn over it change, which
+// costs more than the rest.
 void showPicture() {
     if (window == nullptr)
         return;
-    InvalidateRect(window, nullptr, FALSE);
-    UpdateWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    if (slider != nullptr && drawnOverSlider(sliderOnPicture()) != shownOverSlider)
+        RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 } // namespace
@@ -186,6 +279,7 @@ void createSlider(int left, int top, int width, int height, int minimum, int max
         toDevicePixels(height, resolution.y), window, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (slider == nullptr)
         return;
+    SetWindowSubclass(slider, handleSliderMessage, 0, 0);
     // Line and page size stay the control's own.
     SendMessageW(slider, TBM_SETRANGEMIN, FALSE, minimum);
     SendMessageW(slider, TBM_SETRANGEMAX, FALSE, maximum);
@@ -208,6 +302,8 @@ void destroyMainWindow() {
         DestroyWindow(window);
     window = nullptr;
     slider = nullptr;
+    shownOverSlider.clear();
+    sliderImage.reset();
     win32::destroyPictureSurface();
 }
 

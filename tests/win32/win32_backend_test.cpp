@@ -321,6 +321,64 @@ TEST_F(ShownWindow, RepaintOfAPartShowsThePicturesPixelsThere) {
     EXPECT_EQ(wrong, 0) << "pixels of the repainted part that are not the picture's";
 }
 
+// Lines drawn beyond the drawing area lie over the slider as over the rest of
+// the strip, as soon as the picture is shown and after the slider has painted
+// itself again; everywhere else the slider shows itself as it is.
+TEST_F(ShownWindow, DrawnPixelsLieOverTheSliderAlsoWhenItRepaintsItself) {
+    RECT bounds{};
+    GetClientRect(slider(), &bounds);
+    POINT origin{0, 0};
+    MapWindowPoints(slider(), window(), &origin, 1);
+    auto repaintSlider = [&] {
+        // The thumb moves away and back, and the whole control paints itself.
+        SendMessageW(slider(), TBM_SETPOS, TRUE, 0);
+        UpdateWindow(slider());
+        SendMessageW(slider(), TBM_SETPOS, TRUE, 2500);
+        InvalidateRect(slider(), nullptr, TRUE);
+        UpdateWindow(slider());
+    };
+    ASSERT_TRUE(openDrawingContext());
+    fillRectangle(0, 0, 800, 500, kWhite);
+    closeDrawingContext();
+    repaintSlider();
+    const std::vector<std::uint32_t> alone = shownPixels(slider(), bounds);
+
+    auto expectPictureOverSlider = [&](const char* when) {
+        const std::vector<std::uint32_t> shown = shownPixels(slider(), bounds);
+        const PixelBuffer picture = win32::picturePixels();
+        int drawnPixels = 0;
+        int wrong = 0;
+        for (int y = 0; y < bounds.bottom; ++y)
+            for (int x = 0; x < bounds.right; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * bounds.right + x;
+                const std::uint32_t under =
+                    picture.bits[static_cast<std::size_t>(origin.y + y) * picture.stride +
+                                 origin.x + x];
+                const bool drawn = (under >> 24) != 0;
+                const std::uint32_t expected = drawn ? under & 0xffffffu : alone[i];
+                drawnPixels += drawn;
+                if (shown[i] != expected && ++wrong <= 5)
+                    ADD_FAILURE() << when << ": (" << origin.x + x << ", " << origin.y + y
+                                  << ") shows " << std::hex << shown[i] << ", expected " << expected
+                                  << (drawn ? " (drawn)" : " (the slider's own)");
+            }
+        EXPECT_GT(drawnPixels, 0) << when;
+        EXPECT_EQ(wrong, 0) << when
+                            << ": pixels over the slider that are neither drawn nor its own";
+    };
+
+    // A line across the slider, and a label in its middle.
+    ASSERT_TRUE(openDrawingContext());
+    fillRectangle(0, 0, 800, 500, kWhite);
+    useOutlinesAndTransparentText();
+    drawLine(20, 480, 620, 525, kBlack);
+    drawText(300, 502, "Zug 1", kRed);
+    closeDrawingContext();
+    expectPictureOverSlider("shown");
+    repaintSlider();
+    expectPictureOverSlider("after the slider's own repaint");
+}
+
 // The face colour of dialogs and controls, set for every program as the
 // display settings do, and put back when the object goes.
 class FaceColour {
