@@ -30,11 +30,20 @@ constexpr DWORD kSliderStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ;
 std::wstring className;
 HWND window = nullptr;
 HWND slider = nullptr;
+// The client area's size in device pixels, which the window keeps.
+SIZE clientSize{};
 
 // The colour that dialogs and controls fill their face with, as a picture pixel.
 std::uint32_t faceColour() {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     return pixelOf({GetRValue(face), GetGValue(face), GetBValue(face)});
+}
+
+// The window's size with its frame and caption, for the client size.
+SIZE outerSize() {
+    RECT outer{0, 0, clientSize.cx, clientSize.cy};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
+    return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 // The primary screen and its work area (without the taskbar).
@@ -51,6 +60,19 @@ void readPrimaryScreen(ScreenArea& screen, ScreenArea& workArea) {
     }
     screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     workArea = screen;
+}
+
+// How the window first shows: as its starter asks (a shortcut's "Run:
+// Minimised" or "Maximised", in its STARTUPINFO), which Windows applies to a
+// program's first showing of its main window anyway. A window of fixed size
+// is never maximised, though: it shows normally instead.
+int startupShowCommand() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    if ((startup.dwFlags & STARTF_USESHOWWINDOW) == 0 || startup.wShowWindow == SW_SHOWMAXIMIZED)
+        return SW_SHOWNORMAL;
+    return startup.wShowWindow;
 }
 
 // Paints `area` of the client area: the picture, whose pixels never drawn
@@ -164,6 +186,21 @@ void paintWindow(HWND target) {
     EndPaint(target, &paint);
 }
 
+// The window keeps its size whatever asks: a maximise from another program
+// or from a shortcut, a move with a new size. Minimised, it is the system's.
+void keepSize(HWND target, WINDOWPOS& position) {
+    if (IsIconic(target))
+        return;
+    if ((position.flags & SWP_NOSIZE) == 0) {
+        const SIZE outer = outerSize();
+        position.cx = outer.cx;
+        position.cy = outer.cy;
+    }
+    // Maximised, it stays where it was rather than going to the corner.
+    if (IsZoomed(target))
+        position.flags |= SWP_NOMOVE;
+}
+
 LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_HSCROLL:
@@ -181,6 +218,15 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
         if (slider != nullptr)
             SetFocus(slider);
         return 0;
+    case WM_GETMINMAXINFO: {
+        auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+        const SIZE outer = outerSize();
+        limits.ptMinTrackSize = limits.ptMaxTrackSize = limits.ptMaxSize = {outer.cx, outer.cy};
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGING:
+        keepSize(target, *reinterpret_cast<WINDOWPOS*>(lParam));
+        return DefWindowProcW(target, message, wParam, lParam);
     case WM_SYSCOLORCHANGE:
         // The background takes the new face colour, the drawn picture stays.
         // Windows leaves it to each top-level window to tell its common
@@ -240,17 +286,15 @@ HWND mainWindowHandle() {
 
 void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     const DisplayResolution resolution = displayResolution();
-    RECT outer{0, 0, toDevicePixels(clientWidth, resolution.x),
-               toDevicePixels(clientHeight, resolution.y)};
-    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
+    clientSize = {toDevicePixels(clientWidth, resolution.x),
+                  toDevicePixels(clientHeight, resolution.y)};
+    const SIZE outer = outerSize();
     ScreenArea screen{};
     ScreenArea workArea{};
     readPrimaryScreen(screen, workArea);
-    const WindowOrigin origin = placeWindow(screen, workArea, width, height);
+    const WindowOrigin origin = placeWindow(screen, workArea, outer.cx, outer.cy);
     window = CreateWindowExW(0, className.c_str(), win32::widen(title).c_str(), kWindowStyle,
-                             origin.left, origin.top, width, height, nullptr, nullptr,
+                             origin.left, origin.top, outer.cx, outer.cy, nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         // Nothing to show and nothing to wait for: the run ends as if closed.
@@ -262,7 +306,11 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     if (win32::createPictureSurface(client.right, client.bottom, faceColour()))
         setPicture(win32::picturePixels(), showPicture);
 
-    ShowWindow(window, SW_SHOW);
+    ShowWindow(window, startupShowCommand());
+    // Windows may apply the starter's maximised state to the first showing
+    // all the same.
+    if (IsZoomed(window))
+        ShowWindow(window, SW_SHOWNORMAL);
     SetForegroundWindow(window);
     // Paints the cleared client area now, so that a long task next never
     // leaves the user without a window.

@@ -379,6 +379,49 @@ TEST_F(ShownWindow, DrawnPixelsLieOverTheSliderAlsoWhenItRepaintsItself) {
     expectPictureOverSlider("after the slider's own repaint");
 }
 
+// A window of fixed size stays so, whoever asks: a maximise (from a task
+// manager, a script, the window menu that another program sends), or a new
+// size with a move. A maximised window stays where it was as well.
+TEST_F(ShownWindow, KeepsItsSizeWhateverAsks) {
+    RECT before{};
+    GetWindowRect(window(), &before);
+    struct Request {
+        const char* name;
+        void (*ask)(HWND);
+        bool keepsPlace;
+    };
+    const Request requests[] = {
+        {"maximise", [](HWND w) { ShowWindow(w, SW_MAXIMIZE); }, true},
+        {"restore", [](HWND w) { ShowWindow(w, SW_RESTORE); }, true},
+        {"maximise command", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }, true},
+        {"restore command", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0); }, true},
+        {"larger",
+         [](HWND w) {
+             SetWindowPos(w, nullptr, 0, 0, 1280, 1005, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+         },
+         true},
+        {"smaller and elsewhere", [](HWND w) { MoveWindow(w, 10, 20, 300, 200, TRUE); }, false},
+    };
+    for (const Request& request : requests) {
+        request.ask(window());
+        RECT after{};
+        GetWindowRect(window(), &after);
+        RECT client{};
+        GetClientRect(window(), &client);
+        EXPECT_EQ(after.right - after.left, before.right - before.left) << request.name;
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << request.name;
+        EXPECT_EQ(client.right, 800) << request.name;
+        EXPECT_EQ(client.bottom, 530) << request.name;
+        if (request.keepsPlace) {
+            EXPECT_EQ(after.left, before.left) << request.name;
+            EXPECT_EQ(after.top, before.top) << request.name;
+        }
+    }
+    ShowWindow(window(), SW_RESTORE);
+    MoveWindow(window(), before.left, before.top, before.right - before.left,
+               before.bottom - before.top, TRUE);
+}
+
 // The face colour of dialogs and controls, set for every program as the
 // display settings do, and put back when the object goes.
 class FaceColour {
