@@ -20,10 +20,20 @@ int toDevicePixels(int units, double dotsPerInch) {
     return static_cast<int>(std::lround(units * dotsPerInch / 96.0));
 }
 
-int centredOrigin(int screenSize, int windowSize) {
+namespace {
+
+int placeEdge(int screenStart, int screenSize, int workAreaStart, int windowSize) {
     if (windowSize > screenSize)
-        windowSize = screenSize;
-    return (screenSize - windowSize) / 2;
+        return workAreaStart;
+    return screenStart + (screenSize - windowSize) / 2;
+}
+
+} // namespace
+
+WindowOrigin placeWindow(const ScreenArea& screen, const ScreenArea& workArea, int width,
+                         int height) {
+    return {placeEdge(screen.left, screen.width, workArea.left, width),
+            placeEdge(screen.top, screen.height, workArea.top, height)};
 }
 
 } // namespace platform

@@ -15,8 +15,25 @@ DisplayResolution displayResolution();
 // rounded to nearest with halves away from zero.
 int toDevicePixels(int units, double dotsPerInch);
 
-// The left (or top) edge that centres a window on a screen; a window larger
-// than the screen is taken as the screen's size, so it starts at 0.
-int centredOrigin(int screenSize, int windowSize);
+// A rectangle of the desktop in pixels: a screen, or the part of it that
+// windows may use (without the taskbar).
+struct ScreenArea {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+struct WindowOrigin {
+    int left;
+    int top;
+};
+
+// Where a window of this outer size goes: centred on the screen in each
+// direction where it fits, halves truncated; where it is larger than the
+// screen, its edge lies on the work area's edge, so that its caption is not
+// hidden above the screen or under a taskbar at the top.
+WindowOrigin placeWindow(const ScreenArea& screen, const ScreenArea& workArea, int width,
+                         int height);
 
 } // namespace platform

@@ -38,11 +38,40 @@ TEST(DisplayScaling, ConvertsAndRoundsHalvesAwayFromZero) {
     EXPECT_EQ(platform::toDevicePixels(530, 96), 530);
 }
 
-TEST(DisplayScaling, CentresAndKeepsLargeWindowsOnTheScreen) {
-    EXPECT_EQ(platform::centredOrigin(1280, 800), 240);
-    EXPECT_EQ(platform::centredOrigin(1024, 530), 247);
-    EXPECT_EQ(platform::centredOrigin(1281, 800), 240);
-    EXPECT_EQ(platform::centredOrigin(700, 800), 0);
+struct PlacementCase {
+    const char* name;
+    platform::ScreenArea screen;
+    platform::ScreenArea workArea;
+    int width, height;
+    int left, top;
+};
+
+TEST(DisplayScaling, CentresWhereTheWindowFitsAndStartsAtTheWorkAreaWhereNot) {
+    const PlacementCase cases[] = {
+        {"fits", {0, 0, 1280, 1024}, {0, 0, 1280, 994}, 806, 555, 237, 234},
+        {"client size only", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, 800, 530, 240, 247},
+        {"as large as the screen", {0, 0, 1280, 1024}, {0, 40, 1280, 984}, 1280, 1024, 0, 0},
+        // 144 dpi on a small screen: the taskbar at the bottom changes nothing.
+        {"taller", {0, 0, 1366, 768}, {0, 0, 1366, 728}, 1206, 826, 80, 0},
+        {"one row taller", {0, 0, 1366, 768}, {0, 0, 1366, 728}, 1206, 769, 80, 0},
+        {"wider", {0, 0, 1024, 768}, {0, 0, 1024, 728}, 1206, 555, 0, 106},
+        {"both", {0, 0, 800, 600}, {0, 0, 800, 570}, 1206, 826, 0, 0},
+        // Halves are truncated: 481 / 2 and 495 / 2.
+        {"odd differences", {0, 0, 1281, 1025}, {0, 0, 1281, 1025}, 800, 530, 240, 247},
+        // A taskbar at the top: a window that fits is still centred on the
+        // screen, one that does not starts below the taskbar.
+        {"taller below a top taskbar", {0, 0, 1366, 768}, {0, 40, 1366, 728}, 1206, 826, 80, 40},
+        {"fits below a top taskbar", {0, 0, 1366, 768}, {0, 40, 1366, 728}, 1206, 700, 80, 34},
+        {"wider beside a left taskbar", {0, 0, 1024, 768}, {62, 0, 962, 768}, 1206, 555, 62, 106},
+        // A screen that does not start at the desktop's origin.
+        {"screen to the right", {1920, 0, 1280, 1024}, {1920, 0, 1280, 994}, 800, 1100, 2160, 0},
+    };
+    for (const PlacementCase& c : cases) {
+        const platform::WindowOrigin origin =
+            platform::placeWindow(c.screen, c.workArea, c.width, c.height);
+        EXPECT_EQ(origin.left, c.left) << c.name;
+        EXPECT_EQ(origin.top, c.top) << c.name;
+    }
 }
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

@@ -143,10 +143,14 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     mainWindow->setFixedSize(width, height);
 
     // The frame a window manager adds is not known before the window is mapped,
-    // so the client area is centred.
-    QRect screen = QGuiApplication::primaryScreen()->geometry();
-    mainWindow->move(screen.x() + centredOrigin(screen.width(), width),
-                     screen.y() + centredOrigin(screen.height(), height));
+    // so the client area is placed.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary->geometry();
+    const QRect available = primary->availableGeometry();
+    const WindowOrigin origin = placeWindow(
+        {screen.x(), screen.y(), screen.width(), screen.height()},
+        {available.x(), available.y(), available.width(), available.height()}, width, height);
+    mainWindow->move(origin.left, origin.top);
 
     mainWindow->view = new PictureView(mainWindow, width, height);
     setPicture(mainWindow->view->pixels(), showPicture);

@@ -1,63 +1,50 @@
 #include "platform/win32/picture_surface.h"
 
+#include "platform/win32/memory_bitmap.h"
+
 #include <algorithm>
 
 namespace platform::win32 {
 
 namespace {
 
-HDC memoryDc = nullptr;
-HBITMAP bitmap = nullptr;
-HGDIOBJ replacedBitmap = nullptr;
-PixelBuffer pixels{};
+MemoryBitmap surface;
+
+// The colour of a pixel without its alpha: a pixel never drawn.
+constexpr std::uint32_t kColourBits = 0x00ffffff;
+
+std::size_t pixelCount() {
+    const PixelBuffer& pixels = surface.pixels();
+    return static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height);
+}
 
 } // namespace
 
 bool createPictureSurface(int width, int height, std::uint32_t background) {
-    destroyPictureSurface();
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    // Negative: row 0 is the top row, as the pixel routines count.
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    memoryDc = CreateCompatibleDC(nullptr);
-    if (bitmap == nullptr || memoryDc == nullptr || bits == nullptr) {
-        destroyPictureSurface();
+    surface = MemoryBitmap(width, height);
+    if (!surface)
         return false;
-    }
-    replacedBitmap = SelectObject(memoryDc, bitmap);
-    // Rows of 32-bit pixels need no padding.
-    pixels = {static_cast<std::uint32_t*>(bits), width, height, width};
-    std::fill_n(pixels.bits, static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                background);
+    std::fill_n(surface.pixels().bits, pixelCount(), background & kColourBits);
     return true;
 }
 
 void destroyPictureSurface() {
-    if (memoryDc != nullptr) {
-        if (replacedBitmap != nullptr)
-            SelectObject(memoryDc, replacedBitmap);
-        DeleteDC(memoryDc);
-    }
-    if (bitmap != nullptr)
-        DeleteObject(bitmap);
-    memoryDc = nullptr;
-    bitmap = nullptr;
-    replacedBitmap = nullptr;
-    pixels = {};
+    surface.reset();
 }
 
 PixelBuffer picturePixels() {
-    return pixels;
+    return surface.pixels();
 }
 
 HDC pictureDeviceContext() {
-    return memoryDc;
+    return surface.dc();
+}
+
+void setPictureBackground(std::uint32_t background) {
+    std::uint32_t* pixels = surface.pixels().bits;
+    for (std::size_t i = 0; i < pixelCount(); ++i)
+        if (!isDrawn(pixels[i]))
+            pixels[i] = background & kColourBits;
 }
 
 } // namespace platform::win32

@@ -4,7 +4,8 @@
 
 namespace platform::win32 {
 
-// Text through TextOutW on the picture's memory DC, in the DC's default font.
+// Text through TextOutW in a fresh memory DC's default font, onto the
+// picture's pixels.
 TextRenderer textRenderer();
 
 } // namespace platform::win32

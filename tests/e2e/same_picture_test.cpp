@@ -1,11 +1,15 @@
 // Both backends draw the same picture: the Windows program under Wine and the
 // Linux program, each on its own X server, given the same table and taken to
 // the same slider positions, agree on every pixel of the 800 x 500 drawing
-// area outside the two labels' character cells, where their fonts differ.
+// area outside the two labels' character cells, where their fonts differ; and
+// in the strip below it, where the two toolkits' sliders differ, on every
+// pixel that the track and the marker draw there, the sliders included.
 
 #include "linux_viewer.h"
 #include "support/sample_tracks.h"
+#include "support/test_picture.h"
 #include "trackview/marker_geometry.h"
+#include "trackview/track_view.h"
 #include "trackview/train_position.h"
 #include "viewer_checks.h"
 #include "waypoints/coordinate_settings.h"
@@ -69,15 +73,39 @@ struct Cell {
     }
 };
 
+// The client area at 96 dpi: the drawing area and the slider's strip below it.
+constexpr int kClientWidth = 800;
+constexpr int kClientHeight = 530;
+
 // What the pictures for one slider position must show.
 struct Expected {
     int position;
     std::optional<MarkerGeometry> marker;
     std::vector<Cell> labels;
+    // What the picture draws in the strip, in the program's own drawing.
+    std::vector<Pixel> belowTheArea;
 };
 
+// The pixels of the strip that the picture for this position sets: the
+// program's drawing onto a buffer of the client area's size, for the table
+// in use. Text draws nothing there; the labels' cells are left out anyway.
+std::vector<Pixel> drawnBelowTheArea(int position) {
+    TestPicture drawn(kClientWidth, kClientHeight);
+    drawTrackView(position, 10000);
+    std::vector<Pixel> pixels;
+    for (int y = 500; y < kClientHeight; ++y)
+        for (int x = 0; x < kClientWidth; ++x)
+            if (const std::uint32_t pixel = drawn.pixel(x, y); pixel != kUntouched)
+                pixels.push_back(
+                    {x, y,
+                     Rgb{static_cast<std::uint8_t>(pixel >> 16),
+                         static_cast<std::uint8_t>(pixel >> 8), static_cast<std::uint8_t>(pixel)}});
+    return pixels;
+}
+
 Expected expectedAt(int position) {
-    Expected expected{position, markerGeometry(trainPosition(position, 10000)), {}};
+    Expected expected{
+        position, markerGeometry(trainPosition(position, 10000)), {}, drawnBelowTheArea(position)};
     if (expected.marker) {
         const auto& m = *expected.marker;
         expected.labels = {{m.firstLabel.x, m.firstLabel.y, kFirstLabelWidth, kLabelHeight},
@@ -99,8 +127,8 @@ testing::AssertionResult samePicture(const std::optional<Picture>& onLinux,
     if (!onLinux || !onWindows)
         return testing::AssertionFailure() << "a window could not be read";
     for (const Picture* picture : {&*onLinux, &*onWindows})
-        if (picture->width() < 800 || picture->height() < 500)
-            return testing::AssertionFailure() << "a window is smaller than the drawing area";
+        if (picture->width() < kClientWidth || picture->height() < kClientHeight)
+            return testing::AssertionFailure() << "a window is smaller than the client area";
 
     std::ostringstream report;
     bool same = true;
@@ -146,6 +174,23 @@ testing::AssertionResult samePicture(const std::optional<Picture>& onLinux,
     if (differing > 0) {
         same = false;
         report << "\n  " << differing << " pixels differ outside the labels";
+    }
+    int differingBelow = 0;
+    for (const Pixel& pixel : expected.belowTheArea) {
+        const Rgb shownOnLinux = onLinux->at(pixel.x, pixel.y);
+        const Rgb shownOnWindows = onWindows->at(pixel.x, pixel.y);
+        if (inLabel(expected, pixel.x, pixel.y) ||
+            (shownOnLinux == pixel.colour && shownOnWindows == pixel.colour))
+            continue;
+        if (++differingBelow <= 10)
+            report << "\n  (" << pixel.x << ", " << pixel.y << ") below the drawing area is "
+                   << describe(shownOnLinux) << " on Linux, " << describe(shownOnWindows)
+                   << " on Windows; drawn " << describe(pixel.colour);
+    }
+    if (differingBelow > 0) {
+        same = false;
+        report << "\n  " << differingBelow << " of the " << expected.belowTheArea.size()
+               << " pixels drawn below the drawing area differ";
     }
     if (same)
         return testing::AssertionSuccess();

@@ -2,6 +2,7 @@
 
 #include "viewer_checks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -48,7 +49,18 @@ std::optional<WindowsGeometry> parseWindowGeometry(const std::string& probeOutpu
         g.clientHeight;
     if (!in || screen != "screen" || outer != "outer" || client != "client")
         return std::nullopt;
+    std::string maximised;
+    int zoomed = 0;
+    if (in >> maximised >> zoomed && maximised == "maximised")
+        g.maximised = zoomed != 0;
     return g;
+}
+
+std::string windowsPath(const fs::path& path) {
+    // A fresh prefix maps drive Z: to the root.
+    std::string name = "Z:" + fs::absolute(path).string();
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
 }
 
 bool setWindowsResolution(int dotsPerInch, const fs::path& scratch) {
@@ -59,6 +71,15 @@ bool setWindowsResolution(int dotsPerInch, const fs::path& scratch) {
                    "/v",        "LogPixels", "/t",
                    "REG_DWORD", "/d",        std::to_string(dotsPerInch),
                    "/f"};
+    Finished finished = runToEnd(underWine(command, ""), scratch / "reg.log");
+    return finished.exitCode == 0;
+}
+
+bool setWineDrawsFrames(bool on, const fs::path& scratch) {
+    const std::string key = "HKCU\\Software\\Wine\\X11 Driver";
+    std::vector<std::string> command = {"reg", "delete", key, "/v", "Managed", "/f"};
+    if (on)
+        command = {"reg", "add", key, "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f"};
     Finished finished = runToEnd(underWine(command, ""), scratch / "reg.log");
     return finished.exitCode == 0;
 }

@@ -28,17 +28,29 @@ struct Finished {
 };
 Finished runToEnd(ChildProcess::Options options, const std::filesystem::path& outputFile);
 
-// What Windows reports about a top-level window, all in device pixels.
+// What Windows reports about a top-level window, all in device pixels, and
+// whether it is maximised.
 struct WindowsGeometry {
     int screenWidth, screenHeight;
     int outerX, outerY, outerWidth, outerHeight;
     int clientX, clientY, clientWidth, clientHeight;
+    bool maximised;
 };
 std::optional<WindowsGeometry> parseWindowGeometry(const std::string& probeOutput);
+
+// The name by which Windows programs under Wine know a file of this machine.
+std::string windowsPath(const std::filesystem::path& path);
 
 // Sets the resolution that Windows programs started from now on read, as the
 // display settings do; 0 takes the setting away (96 dpi).
 bool setWindowsResolution(int dotsPerInch, const std::filesystem::path& scratch);
+
+// With `on`, Wine draws the frames of the windows of programs started from
+// now on and places and sizes their X windows itself, as it does under no
+// window manager: the X window is the whole outer window, and it grows when
+// Windows grows the window. Off takes the setting away (the default: the X
+// window is the client area, and Wine leaves its size to a window manager).
+bool setWineDrawsFrames(bool on, const std::filesystem::path& scratch);
 
 // A test's world for the Windows viewer under Wine.
 class WindowsViewerTest : public ViewerTest {

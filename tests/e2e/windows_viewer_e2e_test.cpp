@@ -156,5 +156,130 @@ TEST_F(DllsBesideTheProgram, NoneRunsAtStartOrAtTheFirstPause) {
         << "no winmm.dll from the system folder in the viewer's log";
 }
 
+// The window has a fixed size and no maximise button, yet Windows maximises
+// it when another program asks, or when a shortcut set to "Run: Maximised"
+// starts it; Wine does the first as well. It keeps its size and its place, and
+// every pixel of it shows the picture or the background, none the black of a
+// client area that nobody paints. Wine sizes the X windows itself here, as
+// Windows does: without that, it leaves the X window's size to a window
+// manager, and a grown client area would not show.
+enum class Maximised { ByAnotherProgram, AtStart };
+
+void PrintTo(Maximised how, std::ostream* out) {
+    *out << (how == Maximised::AtStart ? "AtStart" : "ByAnotherProgram");
+}
+
+class FixedWindow : public WindowsViewerTest, public testing::WithParamInterface<Maximised> {
+  protected:
+    void SetUp() override {
+        WindowsViewerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        framesChanged_ = true;
+        ASSERT_TRUE(setWineDrawsFrames(true, scratch()));
+    }
+    void TearDown() override {
+        if (framesChanged_)
+            setWineDrawsFrames(false, scratch());
+        WindowsViewerTest::TearDown();
+    }
+
+    std::optional<WindowsGeometry> windowsGeometry() {
+        return parseWindowGeometry(probe({"window", kWindowTitle}).output);
+    }
+
+    // The client area as the screen shows it, where Windows says it is.
+    std::optional<Picture> grabClientArea(const WindowsGeometry& g) {
+        const std::optional<Picture> screen = server().grabScreen();
+        if (!screen || g.clientX < 0 || g.clientY < 0 ||
+            g.clientX + g.clientWidth > screen->width() ||
+            g.clientY + g.clientHeight > screen->height())
+            return std::nullopt;
+        std::vector<Rgb> pixels;
+        for (int y = 0; y < g.clientHeight; ++y)
+            for (int x = 0; x < g.clientWidth; ++x)
+                pixels.push_back(screen->at(g.clientX + x, g.clientY + y));
+        return Picture(g.clientWidth, g.clientHeight, std::move(pixels));
+    }
+
+  private:
+    bool framesChanged_ = false;
+};
+
+TEST_P(FixedWindow, KeepsItsSizeAndShowsNoUnpaintedPixel) {
+    writeFile(tablePath(), kRectangleTable);
+    // The viewer itself, or a program that starts it as such a shortcut does
+    // and ends with it.
+    std::optional<ChildProcess> starter;
+    ChildProcess* viewer = nullptr;
+    if (GetParam() == Maximised::AtStart) {
+        ChildProcess::Options options = underWine(
+            {WINDOWS_PROBE, "maximised", windowsPath(WINDOWS_PROGRAM)}, server().displayName());
+        options.workingDirectory = workDirectory();
+        options.outputFile = scratch() / "starter.log";
+        viewer = &starter.emplace(options);
+    } else {
+        viewer = &startViewer();
+    }
+    const unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u) << "no window; the viewer " << viewer->describeEnd() << "\n"
+                          << readFile(scratch() / "starter.log");
+    const std::optional<WindowsGeometry> shown = windowsGeometry();
+    ASSERT_TRUE(shown);
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    ASSERT_TRUE(waitUntil(kStartTimeout, [&] {
+        return static_cast<bool>(pixelsMatch(grabClientArea(*shown), firstPicture));
+    })) << "no first picture";
+    if (GetParam() == Maximised::ByAnotherProgram) {
+        ASSERT_EQ(probe({"maximise", kWindowTitle}).exitCode, 0);
+    }
+
+    const std::optional<WindowsGeometry> windows = windowsGeometry();
+    ASSERT_TRUE(windows);
+    EXPECT_EQ(windows->clientWidth, 800);
+    EXPECT_EQ(windows->clientHeight, 530);
+    EXPECT_EQ(windows->outerWidth, shown->outerWidth);
+    EXPECT_EQ(windows->outerHeight, shown->outerHeight);
+    EXPECT_EQ(windows->outerX, (windows->screenWidth - windows->outerWidth) / 2);
+    EXPECT_EQ(windows->outerY, (windows->screenHeight - windows->outerHeight) / 2);
+    if (GetParam() == Maximised::AtStart) {
+        EXPECT_FALSE(windows->maximised) << "the starter's maximised state was taken";
+    }
+
+    // Once the X window has followed: the picture, and the background
+    // everywhere beside it but on the slider (x 8..607, y 500..519).
+    std::optional<Picture> picture;
+    waitUntil(kReactionTimeout, [&] {
+        const std::optional<WindowGeometry> x11 = server().geometry(window);
+        picture = grabClientArea(*windows);
+        return x11 && x11->width == windows->outerWidth && x11->height == windows->outerHeight &&
+               pixelsMatch(picture, firstPicture);
+    });
+    ASSERT_TRUE(picture) << "the client area lies beyond the screen";
+    EXPECT_TRUE(pixelsMatch(picture, firstPicture));
+    const Rgb background = picture->at(0, 529);
+    EXPECT_NE(background, kBlack);
+    EXPECT_NE(background, kWhite);
+    int unpainted = 0;
+    for (int y = 0; y < picture->height(); ++y)
+        for (int x = 0; x < picture->width(); ++x) {
+            const bool inDrawingArea = x < 800 && y < 500;
+            const bool onSlider = x >= 8 && x < 608 && y >= 500 && y < 520;
+            if (!inDrawingArea && !onSlider && picture->at(x, y) != background && ++unpainted <= 5)
+                ADD_FAILURE() << "(" << x << ", " << y << ") is " << describe(picture->at(x, y))
+                              << ", not the background " << describe(background);
+        }
+    EXPECT_EQ(unpainted, 0) << "pixels beside the picture that are not the background";
+
+    closeAndExpectExitZero(*viewer, window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maximised, FixedWindow,
+                         testing::Values(Maximised::ByAnotherProgram, Maximised::AtStart),
+                         [](const testing::TestParamInfo<Maximised>& info) {
+                             return info.param == Maximised::AtStart ? "AtStart"
+                                                                     : "ByAnotherProgram";
+                         });
+
 } // namespace
 } // namespace e2e

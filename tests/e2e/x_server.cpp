@@ -159,6 +159,10 @@ std::optional<WindowGeometry> XServer::geometry(unsigned long window) {
     return WindowGeometry{x, y, attributes.width, attributes.height};
 }
 
+std::optional<Picture> XServer::grabScreen() {
+    return grab(DefaultRootWindow(display_));
+}
+
 std::optional<Picture> XServer::grab(unsigned long window) {
     auto size = geometry(window);
     if (!size)

@@ -72,6 +72,8 @@ class XServer {
     unsigned long waitForWindow(const std::string& title, Milliseconds timeout);
     std::optional<WindowGeometry> geometry(unsigned long window);
     std::optional<Picture> grab(unsigned long window);
+    // The whole screen, whatever windows lie on it and beyond its edges.
+    std::optional<Picture> grabScreen();
 
     // A window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
     void sendCloseRequest(unsigned long window);

@@ -6,6 +6,7 @@
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
 #include "platform/win32/main_window_handle.h"
+#include "platform/win32/memory_bitmap.h"
 #include "platform/win32/picture_surface.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/utf16.h"
@@ -430,6 +431,262 @@ TEST_F(Platform, MessageBoxSaysItsTextWithOneOkButtonAndNoIcon) {
     EXPECT_EQ(contents.buttons, std::vector<std::wstring>{L"OK"});
     EXPECT_EQ(contents.buttonIds, std::vector<int>{IDOK});
     EXPECT_EQ(contents.icons, 0) << "an icon shows";
+}
+
+// The window as the screen shows it, in a suite of its own: the window and its
+// slider made as the program makes them.
+class ShownWindow : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        startPlatform("wegpunkte-shown");
+        createMainWindow("Wegpunkte", 800, 530);
+        createSlider(8, 500, 600, 20, 0, 10000);
+    }
+    static void TearDownTestSuite() { endPlatform(); }
+    void SetUp() override { takeWaitingEvents(); }
+
+    static HWND window() { return win32::mainWindowHandle(); }
+    static HWND slider() { return FindWindowExW(window(), nullptr, TRACKBAR_CLASSW, nullptr); }
+
+    // The pixels that `target` shows in `area` of its client area, as 0xRRGGBB,
+    // row by row.
+    static std::vector<std::uint32_t> shownPixels(HWND target, const RECT& area) {
+        const int width = area.right - area.left;
+        const int height = area.bottom - area.top;
+        win32::MemoryBitmap copy(width, height);
+        HDC dc = GetDC(target);
+        BitBlt(copy.dc(), 0, 0, width, height, dc, area.left, area.top, SRCCOPY);
+        ReleaseDC(target, dc);
+        GdiFlush();
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(copy.row(y)[x] & 0xffffffu);
+        return pixels;
+    }
+    static std::uint32_t pictureAt(int x, int y) {
+        const PixelBuffer picture = win32::picturePixels();
+        return picture.bits[static_cast<std::size_t>(y) * picture.stride + x] & 0xffffffu;
+    }
+};
+
+// A part that the system asks to repaint shows the picture's own pixels
+// there, not those of some other part.
+TEST_F(ShownWindow, RepaintOfAPartShowsThePicturesPixelsThere) {
+    // Columns of three colours, so that no two parts of the picture look alike.
+    ASSERT_TRUE(openDrawingContext());
+    fillRectangle(0, 0, 800, 500, kWhite);
+    for (int x = 0; x < 800; x += 3) {
+        drawLine(x, 0, x, 499, kBlack);
+        drawLine(x + 1, x % 500, x + 1, 499, kRed);
+    }
+    closeDrawingContext();
+    const RECT part{301, 207, 341, 236};
+    // Something else on the screen there first, as another window may leave.
+    HDC dc = GetDC(window());
+    const HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &part, green);
+    DeleteObject(green);
+    ReleaseDC(window(), dc);
+
+    InvalidateRect(window(), &part, TRUE);
+    UpdateWindow(window());
+    const std::vector<std::uint32_t> shown = shownPixels(window(), part);
+    int wrong = 0;
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) {
+            const std::uint32_t pixel =
+                shown[static_cast<std::size_t>(y - part.top) * (part.right - part.left) +
+                      (x - part.left)];
+            if (pixel != pictureAt(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << "(" << x << ", " << y << ") shows " << std::hex << pixel
+                              << ", the picture has " << pictureAt(x, y);
+        }
+    EXPECT_EQ(wrong, 0) << "pixels of the repainted part that are not the picture's";
+}
+
+// Lines drawn beyond the drawing area lie over the slider as over the rest of
+// the strip, as soon as the picture is shown and after the slider has painted
+// itself again; everywhere else the slider shows itself as it is.
+TEST_F(ShownWindow, DrawnPixelsLieOverTheSliderAlsoWhenItRepaintsItself) {
+    RECT bounds{};
+    GetClientRect(slider(), &bounds);
+    POINT origin{0, 0};
+    MapWindowPoints(slider(), window(), &origin, 1);
+    auto repaintSlider = [&] {
+        // The thumb moves away and back, and the whole control paints itself.
+        SendMessageW(slider(), TBM_SETPOS, TRUE, 0);
+        UpdateWindow(slider());
+        SendMessageW(slider(), TBM_SETPOS, TRUE, 2500);
+        InvalidateRect(slider(), nullptr, TRUE);
+        UpdateWindow(slider());
+    };
+    ASSERT_TRUE(openDrawingContext());
+    fillRectangle(0, 0, 800, 500, kWhite);
+    closeDrawingContext();
+    repaintSlider();
+    const std::vector<std::uint32_t> alone = shownPixels(slider(), bounds);
+
+    auto expectPictureOverSlider = [&](const char* when) {
+        const std::vector<std::uint32_t> shown = shownPixels(slider(), bounds);
+        const PixelBuffer picture = win32::picturePixels();
+        int drawnPixels = 0;
+        int wrong = 0;
+        for (int y = 0; y < bounds.bottom; ++y)
+            for (int x = 0; x < bounds.right; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * bounds.right + x;
+                const std::uint32_t under =
+                    picture.bits[static_cast<std::size_t>(origin.y + y) * picture.stride +
+                                 origin.x + x];
+                const bool drawn = (under >> 24) != 0;
+                const std::uint32_t expected = drawn ? under & 0xffffffu : alone[i];
+                drawnPixels += drawn;
+                if (shown[i] != expected && ++wrong <= 5)
+                    ADD_FAILURE() << when << ": (" << origin.x + x << ", " << origin.y + y
+                                  << ") shows " << std::hex << shown[i] << ", expected " << expected
+                                  << (drawn ? " (drawn)" : " (the slider's own)");
+            }
+        EXPECT_GT(drawnPixels, 0) << when;
+        EXPECT_EQ(wrong, 0) << when
+                            << ": pixels over the slider that are neither drawn nor its own";
+    };
+
+    // A line across the slider, and a label in its middle.
+    ASSERT_TRUE(openDrawingContext());
+    fillRectangle(0, 0, 800, 500, kWhite);
+    useOutlinesAndTransparentText();
+    drawLine(20, 480, 620, 525, kBlack);
+    drawText(300, 502, "Zug 1", kRed);
+    closeDrawingContext();
+    expectPictureOverSlider("shown");
+    repaintSlider();
+    expectPictureOverSlider("after the slider's own repaint");
+}
+
+// A window of fixed size stays so, whoever asks: a maximise (from a task
+// manager, a script, the window menu that another program sends), or a new
+// size with a move. A maximised window stays where it was as well.
+TEST_F(ShownWindow, KeepsItsSizeWhateverAsks) {
+    RECT before{};
+    GetWindowRect(window(), &before);
+    struct Request {
+        const char* name;
+        void (*ask)(HWND);
+        bool keepsPlace;
+    };
+    const Request requests[] = {
+        {"maximise", [](HWND w) { ShowWindow(w, SW_MAXIMIZE); }, true},
+        {"restore", [](HWND w) { ShowWindow(w, SW_RESTORE); }, true},
+        {"maximise command", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }, true},
+        {"restore command", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0); }, true},
+        {"larger",
+         [](HWND w) {
+             SetWindowPos(w, nullptr, 0, 0, 1280, 1005, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+         },
+         true},
+        {"smaller and elsewhere", [](HWND w) { MoveWindow(w, 10, 20, 300, 200, TRUE); }, false},
+    };
+    for (const Request& request : requests) {
+        request.ask(window());
+        RECT after{};
+        GetWindowRect(window(), &after);
+        RECT client{};
+        GetClientRect(window(), &client);
+        EXPECT_EQ(after.right - after.left, before.right - before.left) << request.name;
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << request.name;
+        EXPECT_EQ(client.right, 800) << request.name;
+        EXPECT_EQ(client.bottom, 530) << request.name;
+        if (request.keepsPlace) {
+            EXPECT_EQ(after.left, before.left) << request.name;
+            EXPECT_EQ(after.top, before.top) << request.name;
+        }
+    }
+    ShowWindow(window(), SW_RESTORE);
+    MoveWindow(window(), before.left, before.top, before.right - before.left,
+               before.bottom - before.top, TRUE);
+}
+
+// The face colour of dialogs and controls, set for every program as the
+// display settings do, and put back when the object goes.
+class FaceColour {
+  public:
+    explicit FaceColour(COLORREF colour) : old_(GetSysColor(COLOR_BTNFACE)) { set(colour); }
+    ~FaceColour() { set(old_); }
+    COLORREF old() const { return old_; }
+
+  private:
+    static void set(COLORREF colour) {
+        const int element = COLOR_BTNFACE;
+        SetSysColors(1, &element, &colour);
+    }
+    COLORREF old_;
+};
+
+std::uint32_t rgbOf(COLORREF colour) {
+    return std::uint32_t{GetRValue(colour)} << 16 | std::uint32_t{GetGValue(colour)} << 8 |
+           GetBValue(colour);
+}
+
+// Counts the colour changes that reach a window.
+LRESULT CALLBACK countColourChanges(HWND target, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR, DWORD_PTR count) {
+    if (message == WM_SYSCOLORCHANGE)
+        ++*reinterpret_cast<int*>(count);
+    return DefSubclassProc(target, message, wParam, lParam);
+}
+
+// A new face colour reaches the background at once, the strip and the slider
+// included, while the drawn picture stays as it was, there too. The slider
+// hears of it: Windows tells top-level windows only, and common controls
+// keep the colours they paint with until they are told.
+TEST_F(ShownWindow, BackgroundTakesANewFaceColourAndThePictureStays) {
+    ASSERT_TRUE(openDrawingContext());
+    fillRectangle(0, 0, 800, 500, kWhite);
+    useOutlinesAndTransparentText();
+    drawLine(100, 100, 700, 529, kBlack);
+    drawText(640, 505, "Zug 1", kRed);
+    closeDrawingContext();
+    const RECT client{0, 0, 800, 530};
+    const std::vector<std::uint32_t> before = shownPixels(window(), client);
+
+    int sliderHeard = 0;
+    SetWindowSubclass(slider(), countColourChanges, 1, reinterpret_cast<DWORD_PTR>(&sliderHeard));
+    const FaceColour face(GetSysColor(COLOR_BTNFACE) == RGB(64, 128, 192) ? RGB(192, 128, 64)
+                                                                          : RGB(64, 128, 192));
+    RemoveWindowSubclass(slider(), countColourChanges, 1);
+    EXPECT_EQ(sliderHeard, 1) << "the slider was not told of the new colour once";
+    const std::uint32_t oldFace = rgbOf(face.old());
+    const std::uint32_t newFace = rgbOf(GetSysColor(COLOR_BTNFACE));
+    UpdateWindow(window());
+    UpdateWindow(slider());
+    const std::vector<std::uint32_t> after = shownPixels(window(), client);
+
+    RECT bounds{};
+    GetWindowRect(slider(), &bounds);
+    MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&bounds), 2);
+    int background = 0;
+    int wrong = 0;
+    for (int y = 0; y < 530; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * 800 + x;
+            const bool onSlider = PtInRect(&bounds, POINT{x, y}) != 0;
+            const bool drawn = (win32::picturePixels().bits[i] >> 24) != 0;
+            std::string problem;
+            if (drawn && after[i] != before[i])
+                problem = "a drawn pixel changed";
+            else if (!drawn && after[i] == oldFace)
+                problem = "the old face colour is left";
+            else if (!drawn && !onSlider && before[i] == oldFace && after[i] != newFace)
+                problem = "the background did not take the new face colour";
+            else if (!drawn && !onSlider && before[i] != oldFace)
+                problem = "the background was not the face colour";
+            background += !drawn && !onSlider && after[i] == newFace;
+            if (!problem.empty() && ++wrong <= 5)
+                ADD_FAILURE() << "(" << x << ", " << y << "): " << problem << ", " << std::hex
+                              << before[i] << " before, " << after[i] << " after";
+        }
+    EXPECT_GT(background, 800 * 10);
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace
