@@ -26,4 +26,12 @@ int centredOrigin(int screenSize, int windowSize) {
     return (screenSize - windowSize) / 2;
 }
 
+ClientOrigin centredClientOrigin(int screenWidth, int screenHeight, int clientWidth,
+                                 int clientHeight, FrameExtents frame) {
+    const int frameWidth = frame.left + clientWidth + frame.right;
+    const int frameHeight = frame.top + clientHeight + frame.bottom;
+    return {centredOrigin(screenWidth, frameWidth) + frame.left,
+            centredOrigin(screenHeight, frameHeight) + frame.top};
+}
+
 } // namespace platform

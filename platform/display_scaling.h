@@ -19,4 +19,23 @@ int toDevicePixels(int units, double dotsPerInch);
 // than the screen is taken as the screen's size, so it starts at 0.
 int centredOrigin(int screenSize, int windowSize);
 
+// The frame that a window manager draws around a window's client area: its
+// width on each side, in pixels.
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// Where the client area's top-left corner goes so that the whole window, the
+// client area with its frame, is centred on the screen as centredOrigin
+// centres it; a frame larger than the screen starts at the screen's edge.
+struct ClientOrigin {
+    int x;
+    int y;
+};
+ClientOrigin centredClientOrigin(int screenWidth, int screenHeight, int clientWidth,
+                                 int clientHeight, FrameExtents frame);
+
 } // namespace platform

@@ -45,6 +45,32 @@ TEST(DisplayScaling, CentresAndKeepsLargeWindowsOnTheScreen) {
     EXPECT_EQ(platform::centredOrigin(700, 800), 0);
 }
 
+struct FrameCase {
+    const char* name;
+    int screenWidth, screenHeight, clientWidth, clientHeight;
+    platform::FrameExtents frame;
+    int x, y; // the client area's top-left corner
+};
+
+TEST(DisplayScaling, CentresTheWholeWindowWithItsFrame) {
+    const FrameCase cases[] = {
+        // 802 x 551 at (239, 236): 236.5 is cut toward zero.
+        {"title bar and thin border", 1280, 1024, 800, 530, {1, 1, 20, 1}, 240, 256},
+        {"no frame", 1280, 1024, 800, 530, {}, 240, 247},
+        // Left and right, top and bottom, are not interchangeable.
+        {"lopsided frame", 100, 100, 50, 50, {10, 0, 0, 30}, 30, 10},
+        // 1202 x 822 at 144 dpi: too tall for the screen, so its top is 0.
+        {"frame taller than the screen", 1366, 768, 1200, 795, {1, 1, 26, 1}, 83, 26},
+        {"frame wider than the screen", 1000, 1024, 1200, 795, {1, 1, 26, 1}, 1, 127},
+    };
+    for (const FrameCase& c : cases) {
+        platform::ClientOrigin origin = platform::centredClientOrigin(
+            c.screenWidth, c.screenHeight, c.clientWidth, c.clientHeight, c.frame);
+        EXPECT_EQ(origin.x, c.x) << c.name;
+        EXPECT_EQ(origin.y, c.y) << c.name;
+    }
+}
+
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
