@@ -3,6 +3,7 @@
 #include "platform/event_queue.h"
 #include "platform/picture.h"
 #include "platform/qt/avx_transition.h"
+#include "platform/qt/frame_extents.h"
 #include "platform/qt/slider_notifications.h"
 
 #include <QCloseEvent>
@@ -142,11 +143,14 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     const int height = toDevicePixels(clientHeight, resolution.y);
     mainWindow->setFixedSize(width, height);
 
-    // The frame a window manager adds is not known before the window is mapped,
-    // so the client area is centred.
-    QRect screen = QGuiApplication::primaryScreen()->geometry();
-    mainWindow->move(screen.x() + centredOrigin(screen.width(), width),
-                     screen.y() + centredOrigin(screen.height(), height));
+    // The whole window is centred, the window manager's frame with it. The
+    // position given is the client area's own, so a manager puts its frame
+    // around it, not at it.
+    const FrameExtents frame = qt::frameExtentsBeforeShowing(mainWindow);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const ClientOrigin origin =
+        centredClientOrigin(screen.width(), screen.height(), width, height, frame);
+    mainWindow->setGeometry(screen.x() + origin.x, screen.y() + origin.y, width, height);
 
     mainWindow->view = new PictureView(mainWindow, width, height);
     setPicture(mainWindow->view->pixels(), showPicture);
