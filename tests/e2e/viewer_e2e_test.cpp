@@ -11,6 +11,7 @@
 #include "x_server.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -61,6 +62,93 @@ TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowAtResolution, testing::Values(96, 144),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Dpi" + std::to_string(info.param);
+                         });
+
+// Under a window manager, openbox with its stock settings: it frames the
+// window, and the whole window, frame and all, is centred; the window keeps
+// its size. openbox sizes its title bar by the resolution, so both are tried.
+class UnderWindowManager : public LinuxViewerTest, public testing::WithParamInterface<int> {
+  protected:
+    void TearDown() override {
+        windowManager_.reset();
+        LinuxViewerTest::TearDown();
+    }
+
+    // Starts openbox, away from any settings of this machine's users, and
+    // waits until it manages the screen.
+    void startWindowManager() {
+        const fs::path home = scratch() / "openbox";
+        fs::create_directory(home);
+        ChildProcess::Options options;
+        options.arguments = {OPENBOX_PROGRAM, "--sm-disable"};
+        options.environment = {{"DISPLAY", server().displayName()},
+                               {"XDG_CONFIG_HOME", home.string()},
+                               {"XDG_CACHE_HOME", home.string()},
+                               {"XDG_DATA_HOME", home.string()}};
+        options.outputFile = scratch() / "openbox.log";
+        windowManager_.emplace(options);
+        ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return server().windowManagerRuns(); }))
+            << "openbox did not take the screen: " << readFile(options.outputFile);
+    }
+
+  private:
+    std::optional<ChildProcess> windowManager_;
+};
+
+TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
+    if (std::string(OPENBOX_PROGRAM).empty()) {
+        GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
+    }
+    const int dpi = GetParam();
+    server().setResolution(dpi);
+    ASSERT_NO_FATAL_FAILURE(startWindowManager());
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\"; the viewer "
+                          << viewer.describeEnd();
+
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
+
+    const int width = 800 * dpi / 96;
+    const int height = 530 * dpi / 96;
+    auto client = server().geometry(window);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->width, width);
+    EXPECT_EQ(client->height, height);
+    const unsigned long frame = server().frameOf(window);
+    ASSERT_NE(frame, window) << "openbox did not frame the window";
+    auto outer = server().geometry(frame);
+    ASSERT_TRUE(outer);
+    const std::string where = "the frame, " + std::to_string(outer->width) + " x " +
+                              std::to_string(outer->height) + ", stands at (" +
+                              std::to_string(outer->x) + ", " + std::to_string(outer->y) + ")";
+    EXPECT_LE(std::abs(2 * outer->x + outer->width - XServer::kScreenWidth), 1) << where;
+    EXPECT_LE(std::abs(2 * outer->y + outer->height - XServer::kScreenHeight), 1) << where;
+
+    auto limits = server().sizeLimits(window);
+    ASSERT_TRUE(limits) << "WM_NORMAL_HINTS sets no least and largest size";
+    EXPECT_EQ(limits->minWidth, width);
+    EXPECT_EQ(limits->minHeight, height);
+    EXPECT_EQ(limits->maxWidth, width);
+    EXPECT_EQ(limits->maxHeight, height);
+    // What openbox offers the user for it: closing, but no resizing.
+    const std::vector<std::string> actions = server().atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
+    auto offers = [&](const char* action) {
+        return std::find(actions.begin(), actions.end(), action) != actions.end();
+    };
+    EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE"));
+    for (const char* action :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_FALSE(offers(action)) << action;
+
+    closeAndExpectExitZero(viewer, window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, UnderWindowManager, testing::Values(96, 144),
                          [](const testing::TestParamInfo<int>& info) {
                              return "Dpi" + std::to_string(info.param);
                          });
