@@ -153,5 +153,133 @@ INSTANTIATE_TEST_SUITE_P(Dpi, UnderWindowManager, testing::Values(96, 144),
                              return "Dpi" + std::to_string(info.param);
                          });
 
+// Beside a Wayland compositor, weston without a screen, as on a Wayland
+// desktop that runs X programs through an X server of its own: the window
+// goes to X where there is one, so that it is centred and framed as there;
+// on Wayland alone, or when the user asks Qt for Wayland, it goes to Wayland.
+// What weston's clients ask of it stands in its protocol log.
+class BesideWayland : public LinuxViewerTest {
+  protected:
+    void SetUp() override {
+        if (std::string(WESTON_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty()) {
+            GTEST_SKIP() << "weston or Qt's Wayland platform is not installed "
+                            "(apt-get install weston qt6-wayland)";
+        }
+        LinuxViewerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startCompositor());
+    }
+    void TearDown() override {
+        compositor_.reset();
+        LinuxViewerTest::TearDown();
+    }
+
+    // As a Wayland desktop starts the viewer: the compositor named, the X
+    // server only `withX`, and Qt's platform left to the program unless the
+    // user chose one.
+    ChildProcess& startViewerOnDesktop(bool withX, const std::string& chosenPlatform = "") {
+        withX_ = withX;
+        chosenPlatform_ = chosenPlatform;
+        return startViewer();
+    }
+
+    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
+        ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
+        auto set = [&](const std::string& name, const std::string& value) {
+            std::erase_if(options.environment,
+                          [&](const auto& entry) { return entry.first == name; });
+            std::erase(options.unsetEnvironment, name);
+            if (value.empty())
+                options.unsetEnvironment.push_back(name);
+            else
+                options.environment.emplace_back(name, value);
+        };
+        set("WAYLAND_DISPLAY", socket_.string());
+        set("DISPLAY", withX_ ? server().displayName() : "");
+        set("QT_QPA_PLATFORM", chosenPlatform_);
+        return options;
+    }
+
+    // What the viewer asked of the compositor so far.
+    std::string compositorLog() { return readFile(scratch() / "weston.log"); }
+    // Waits until a window with the viewer's title has come up on Wayland.
+    bool waitForWaylandWindow() {
+        const std::string titled = std::string("set_title(\"") + kWindowTitle + "\")";
+        return waitUntil(kStartTimeout,
+                         [&] { return compositorLog().find(titled) != std::string::npos; });
+    }
+
+  private:
+    void startCompositor() {
+        const fs::path runtime = scratch() / "weston-runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        ChildProcess::Options options;
+        options.arguments = {WESTON_PROGRAM,
+                             "--backend=headless-backend.so",
+                             "--socket=wayland-test",
+                             "--idle-time=0",
+                             "--log=" + (scratch() / "weston.log").string(),
+                             "--logger-scopes=log,proto"};
+        options.environment = {{"XDG_RUNTIME_DIR", runtime.string()}};
+        options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+        options.outputFile = scratch() / "weston.out";
+        compositor_.emplace(options);
+        socket_ = runtime / "wayland-test";
+        ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return fs::exists(socket_); }))
+            << "weston did not open its socket: " << compositorLog();
+    }
+
+    std::optional<ChildProcess> compositor_;
+    fs::path socket_;
+    bool withX_ = true;
+    std::string chosenPlatform_;
+};
+
+TEST_F(BesideWayland, WithAnXServerTooTheWindowGoesToXCentred) {
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewerOnDesktop(true);
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\" on X; the viewer "
+                          << viewer.describeEnd();
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
+    auto geometry = server().geometry(window);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->x, (XServer::kScreenWidth - 800) / 2);
+    EXPECT_EQ(geometry->y, (XServer::kScreenHeight - 530) / 2);
+    closeAndExpectExitZero(viewer, window);
+}
+
+// Without an X server, and where the user asks Qt for Wayland, the window
+// comes up there, of fixed size; there the compositor places it.
+struct WaylandCase {
+    const char* name;
+    bool withX;
+    const char* chosenPlatform;
+};
+
+class OnWayland : public BesideWayland, public testing::WithParamInterface<WaylandCase> {};
+
+TEST_P(OnWayland, TheWindowComesUpThereWithAFixedSize) {
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewerOnDesktop(GetParam().withX, GetParam().chosenPlatform);
+    ASSERT_TRUE(waitForWaylandWindow())
+        << "no window on Wayland; the viewer " << viewer.describeEnd() << "\n"
+        << compositorLog();
+    const std::string log = compositorLog();
+    EXPECT_NE(log.find("set_min_size(800, 530)"), std::string::npos);
+    EXPECT_NE(log.find("set_max_size(800, 530)"), std::string::npos);
+    EXPECT_TRUE(server().windowsTitled(kWindowTitle).empty()) << "a window on X as well";
+    EXPECT_FALSE(viewer.exited()) << viewer.describeEnd();
+    // Nothing here sends Wayland's close request; the viewer ends with the test.
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, OnWayland,
+                         testing::Values(WaylandCase{"WaylandAlone", false, ""},
+                                         WaylandCase{"WaylandChosenBesideX", true, "wayland"}),
+                         [](const testing::TestParamInfo<WaylandCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
 } // namespace e2e
