@@ -77,7 +77,7 @@ class UnderWindowManager : public LinuxViewerTest, public testing::WithParamInte
     }
 
     // Starts openbox, away from any settings of this machine's users, and
-    // waits until it manages the screen.
+    // waits until it manages the screen and answers.
     void startWindowManager() {
         const fs::path home = scratch() / "openbox";
         fs::create_directory(home);
@@ -89,7 +89,7 @@ class UnderWindowManager : public LinuxViewerTest, public testing::WithParamInte
                                {"XDG_DATA_HOME", home.string()}};
         options.outputFile = scratch() / "openbox.log";
         windowManager_.emplace(options);
-        ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return server().windowManagerRuns(); }))
+        ASSERT_TRUE(server().waitForWindowManager(kStartTimeout))
             << "openbox did not take the screen: " << readFile(options.outputFile);
     }
 

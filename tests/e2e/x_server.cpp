@@ -189,10 +189,35 @@ std::optional<WindowGeometry> XServer::geometry(unsigned long window) {
     return WindowGeometry{x, y, attributes.width, attributes.height};
 }
 
-bool XServer::windowManagerRuns() {
+bool XServer::waitForWindowManager(Milliseconds timeout) {
+    const Window root = DefaultRootWindow(display_);
     const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    auto named = property32(display_, DefaultRootWindow(display_), check, XA_WINDOW);
-    return named.size() == 1 && property32(display_, named[0], check, XA_WINDOW) == named;
+    if (!waitUntil(timeout, [&] {
+            auto named = property32(display_, root, check, XA_WINDOW);
+            return named.size() == 1 && property32(display_, named[0], check, XA_WINDOW) == named;
+        }))
+        return false;
+    // openbox names its check window early in its start, and a request sent
+    // before it listens is lost: the request goes again until it is answered.
+    const Window probe = XCreateSimpleWindow(display_, root, 0, 0, 10, 10, 0, 0, 0);
+    const Atom requestExtents = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    const bool answered = waitUntil(timeout, [&] {
+        if (!property32(display_, probe, extents, XA_CARDINAL).empty())
+            return true;
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = probe;
+        request.xclient.message_type = requestExtents;
+        request.xclient.format = 32;
+        XSendEvent(display_, root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                   &request);
+        XSync(display_, False);
+        return false;
+    });
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return answered;
 }
 
 unsigned long XServer::frameOf(unsigned long window) {

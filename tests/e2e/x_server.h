@@ -73,9 +73,11 @@ class XServer {
     unsigned long waitForWindow(const std::string& title, Milliseconds timeout);
     std::optional<WindowGeometry> geometry(unsigned long window);
 
-    // A window manager manages the screen: the check window that EWMH has it
-    // name on the root names itself.
-    bool windowManagerRuns();
+    // Waits until a window manager manages the screen, the check window that
+    // EWMH has it name on the root naming itself, and is past its start: it
+    // answers a frame extents request for a window not yet shown, as a
+    // program asks before it shows its window.
+    bool waitForWindowManager(Milliseconds timeout);
     // The window manager's frame around a top-level window: its ancestor
     // that is a child of the root; the window itself where nothing framed it.
     unsigned long frameOf(unsigned long window);
