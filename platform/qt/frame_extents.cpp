@@ -23,6 +23,7 @@ namespace {
 // within this time delays the window no longer, which then goes up as if
 // there were no frame.
 constexpr int kAnswerTimeoutMs = 1000;
+constexpr int kResendMs = 100;
 
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
@@ -144,10 +145,18 @@ FrameExtents frameExtentsBeforeShowing(QWidget* window) {
     request.format = 32;
     request.window = client;
     request.type = atoms.requestFrameExtents;
-    xcb_send_event(connection, 0, geometry->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&request));
-    xcb_flush(connection);
+    auto sendRequest = [&] {
+        xcb_send_event(connection, 0, geometry->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&request));
+        xcb_flush(connection);
+    };
+    sendRequest();
+    // A manager that is still starting announces itself before it listens,
+    // and loses what comes meanwhile: the request goes again now and then.
+    QTimer resend;
+    resend.callOnTimeout(sendRequest);
+    resend.start(kResendMs);
     QTimer::singleShot(kAnswerTimeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     QCoreApplication::instance()->removeNativeEventFilter(&watch);
