@@ -36,4 +36,11 @@ WindowOrigin placeWindow(const ScreenArea& screen, const ScreenArea& workArea, i
             placeEdge(screen.top, screen.height, workArea.top, height)};
 }
 
+ClientOrigin placeClientArea(const ScreenArea& screen, const ScreenArea& workArea, int clientWidth,
+                             int clientHeight, FrameExtents frame) {
+    const WindowOrigin outer = placeWindow(screen, workArea, frame.left + clientWidth + frame.right,
+                                           frame.top + clientHeight + frame.bottom);
+    return {outer.left + frame.left, outer.top + frame.top};
+}
+
 } // namespace platform

@@ -36,4 +36,22 @@ struct WindowOrigin {
 WindowOrigin placeWindow(const ScreenArea& screen, const ScreenArea& workArea, int width,
                          int height);
 
+// The frame that a window manager draws around a window's client area: its
+// width on each side, in pixels.
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// Where the client area's top-left corner goes so that the whole window, the
+// client area with its frame, is placed as placeWindow places it.
+struct ClientOrigin {
+    int x;
+    int y;
+};
+ClientOrigin placeClientArea(const ScreenArea& screen, const ScreenArea& workArea, int clientWidth,
+                             int clientHeight, FrameExtents frame);
+
 } // namespace platform

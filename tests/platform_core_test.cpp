@@ -74,6 +74,45 @@ TEST(DisplayScaling, CentresWhereTheWindowFitsAndStartsAtTheWorkAreaWhereNot) {
     }
 }
 
+struct FrameCase {
+    const char* name;
+    platform::ScreenArea screen;
+    platform::ScreenArea workArea;
+    int clientWidth, clientHeight;
+    platform::FrameExtents frame;
+    int x, y; // the client area's top-left corner
+};
+
+TEST(DisplayScaling, PlacesTheWholeWindowWithItsFrame) {
+    const platform::ScreenArea desktop{0, 0, 1280, 1024};
+    const platform::ScreenArea small{0, 0, 1366, 768};
+    const FrameCase cases[] = {
+        // 802 x 551 at (239, 236): 236.5 is cut toward zero.
+        {"title bar and thin border", desktop, desktop, 800, 530, {1, 1, 20, 1}, 240, 256},
+        {"no frame", desktop, desktop, 800, 530, {}, 240, 247},
+        // Left and right, top and bottom, are not interchangeable.
+        {"lopsided frame", {0, 0, 100, 100}, {0, 0, 100, 100}, 50, 50, {10, 0, 0, 30}, 30, 10},
+        // 1202 x 822 at 144 dpi: too tall for the screen, so its top is the
+        // work area's, below a panel at the top where there is one.
+        {"frame taller than the screen", small, small, 1200, 795, {1, 1, 26, 1}, 83, 26},
+        {"taller below a top panel", small, {0, 30, 1366, 738}, 1200, 795, {1, 1, 26, 1}, 83, 56},
+        {"frame wider than the screen",
+         {0, 0, 1000, 1024},
+         {0, 0, 1000, 1024},
+         1200,
+         795,
+         {1, 1, 26, 1},
+         1,
+         127},
+    };
+    for (const FrameCase& c : cases) {
+        platform::ClientOrigin origin =
+            platform::placeClientArea(c.screen, c.workArea, c.clientWidth, c.clientHeight, c.frame);
+        EXPECT_EQ(origin.x, c.x) << c.name;
+        EXPECT_EQ(origin.y, c.y) << c.name;
+    }
+}
+
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 

@@ -20,6 +20,12 @@ char* arguments[] = {nullptr, nullptr};
 
 void startPlatform(const char* programName) {
     arguments[0] = const_cast<char*>(programName);
+    // Where an X server is at hand, also beside a Wayland compositor, the
+    // window goes there: on X it is placed centred and framed with a close
+    // button only, which on Wayland the compositor and Qt's own title bar
+    // decide. Wayland stays the way when X fails; an explicit choice stands.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");

@@ -3,6 +3,7 @@
 #include "platform/event_queue.h"
 #include "platform/picture.h"
 #include "platform/qt/avx_transition.h"
+#include "platform/qt/frame_extents.h"
 #include "platform/qt/slider_notifications.h"
 
 #include <QCloseEvent>
@@ -142,15 +143,18 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     const int height = toDevicePixels(clientHeight, resolution.y);
     mainWindow->setFixedSize(width, height);
 
-    // The frame a window manager adds is not known before the window is mapped,
-    // so the client area is placed.
+    // The whole window is placed, the window manager's frame with it. The
+    // position given is the client area's own, so a manager puts its frame
+    // around it, not at it.
+    const FrameExtents frame = qt::frameExtentsBeforeShowing(mainWindow);
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRect screen = primary->geometry();
     const QRect available = primary->availableGeometry();
-    const WindowOrigin origin = placeWindow(
-        {screen.x(), screen.y(), screen.width(), screen.height()},
-        {available.x(), available.y(), available.width(), available.height()}, width, height);
-    mainWindow->move(origin.left, origin.top);
+    const ClientOrigin origin =
+        placeClientArea({screen.x(), screen.y(), screen.width(), screen.height()},
+                        {available.x(), available.y(), available.width(), available.height()},
+                        width, height, frame);
+    mainWindow->setGeometry(origin.x, origin.y, width, height);
 
     mainWindow->view = new PictureView(mainWindow, width, height);
     setPicture(mainWindow->view->pixels(), showPicture);

@@ -11,6 +11,7 @@
 #include "x_server.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -63,6 +64,221 @@ TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
 INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowAtResolution, testing::Values(96, 144),
                          [](const testing::TestParamInfo<int>& info) {
                              return "Dpi" + std::to_string(info.param);
+                         });
+
+// Under a window manager, openbox with its stock settings: it frames the
+// window, and the whole window, frame and all, is centred; the window keeps
+// its size. openbox sizes its title bar by the resolution, so both are tried.
+class UnderWindowManager : public LinuxViewerTest, public testing::WithParamInterface<int> {
+  protected:
+    void TearDown() override {
+        windowManager_.reset();
+        LinuxViewerTest::TearDown();
+    }
+
+    // Starts openbox, away from any settings of this machine's users, and
+    // waits until it manages the screen and answers.
+    void startWindowManager() {
+        const fs::path home = scratch() / "openbox";
+        fs::create_directory(home);
+        ChildProcess::Options options;
+        options.arguments = {OPENBOX_PROGRAM, "--sm-disable"};
+        options.environment = {{"DISPLAY", server().displayName()},
+                               {"XDG_CONFIG_HOME", home.string()},
+                               {"XDG_CACHE_HOME", home.string()},
+                               {"XDG_DATA_HOME", home.string()}};
+        options.outputFile = scratch() / "openbox.log";
+        windowManager_.emplace(options);
+        ASSERT_TRUE(server().waitForWindowManager(kStartTimeout))
+            << "openbox did not take the screen: " << readFile(options.outputFile);
+    }
+
+  private:
+    std::optional<ChildProcess> windowManager_;
+};
+
+TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
+    if (std::string(OPENBOX_PROGRAM).empty()) {
+        GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
+    }
+    const int dpi = GetParam();
+    server().setResolution(dpi);
+    ASSERT_NO_FATAL_FAILURE(startWindowManager());
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\"; the viewer "
+                          << viewer.describeEnd();
+
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
+
+    const int width = 800 * dpi / 96;
+    const int height = 530 * dpi / 96;
+    auto client = server().geometry(window);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->width, width);
+    EXPECT_EQ(client->height, height);
+    const unsigned long frame = server().frameOf(window);
+    ASSERT_NE(frame, window) << "openbox did not frame the window";
+    auto outer = server().geometry(frame);
+    ASSERT_TRUE(outer);
+    const std::string where = "the frame, " + std::to_string(outer->width) + " x " +
+                              std::to_string(outer->height) + ", stands at (" +
+                              std::to_string(outer->x) + ", " + std::to_string(outer->y) + ")";
+    EXPECT_LE(std::abs(2 * outer->x + outer->width - XServer::kScreenWidth), 1) << where;
+    EXPECT_LE(std::abs(2 * outer->y + outer->height - XServer::kScreenHeight), 1) << where;
+
+    auto limits = server().sizeLimits(window);
+    ASSERT_TRUE(limits) << "WM_NORMAL_HINTS sets no least and largest size";
+    EXPECT_EQ(limits->minWidth, width);
+    EXPECT_EQ(limits->minHeight, height);
+    EXPECT_EQ(limits->maxWidth, width);
+    EXPECT_EQ(limits->maxHeight, height);
+    // What openbox offers the user for it: closing, but no resizing.
+    const std::vector<std::string> actions = server().atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
+    auto offers = [&](const char* action) {
+        return std::find(actions.begin(), actions.end(), action) != actions.end();
+    };
+    EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE"));
+    for (const char* action :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_FALSE(offers(action)) << action;
+
+    closeAndExpectExitZero(viewer, window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, UnderWindowManager, testing::Values(96, 144),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Dpi" + std::to_string(info.param);
+                         });
+
+// Beside a Wayland compositor, weston without a screen, as on a Wayland
+// desktop that runs X programs through an X server of its own: the window
+// goes to X where there is one, so that it is centred and framed as there;
+// on Wayland alone, or when the user asks Qt for Wayland, it goes to Wayland.
+// What weston's clients ask of it stands in its protocol log.
+class BesideWayland : public LinuxViewerTest {
+  protected:
+    void SetUp() override {
+        if (std::string(WESTON_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty()) {
+            GTEST_SKIP() << "weston or Qt's Wayland platform is not installed "
+                            "(apt-get install weston qt6-wayland)";
+        }
+        LinuxViewerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startCompositor());
+    }
+    void TearDown() override {
+        compositor_.reset();
+        LinuxViewerTest::TearDown();
+    }
+
+    // As a Wayland desktop starts the viewer: the compositor named, the X
+    // server only `withX`, and Qt's platform left to the program unless the
+    // user chose one.
+    ChildProcess& startViewerOnDesktop(bool withX, const std::string& chosenPlatform = "") {
+        withX_ = withX;
+        chosenPlatform_ = chosenPlatform;
+        return startViewer();
+    }
+
+    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
+        ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
+        auto set = [&](const std::string& name, const std::string& value) {
+            std::erase_if(options.environment,
+                          [&](const auto& entry) { return entry.first == name; });
+            std::erase(options.unsetEnvironment, name);
+            if (value.empty())
+                options.unsetEnvironment.push_back(name);
+            else
+                options.environment.emplace_back(name, value);
+        };
+        set("WAYLAND_DISPLAY", socket_.string());
+        set("DISPLAY", withX_ ? server().displayName() : "");
+        set("QT_QPA_PLATFORM", chosenPlatform_);
+        return options;
+    }
+
+    // What the viewer asked of the compositor so far.
+    std::string compositorLog() { return readFile(scratch() / "weston.log"); }
+    // Waits until a window with the viewer's title has come up on Wayland.
+    bool waitForWaylandWindow() {
+        const std::string titled = std::string("set_title(\"") + kWindowTitle + "\")";
+        return waitUntil(kStartTimeout,
+                         [&] { return compositorLog().find(titled) != std::string::npos; });
+    }
+
+  private:
+    void startCompositor() {
+        const fs::path runtime = scratch() / "weston-runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        ChildProcess::Options options;
+        options.arguments = {WESTON_PROGRAM,
+                             "--backend=headless-backend.so",
+                             "--socket=wayland-test",
+                             "--idle-time=0",
+                             "--log=" + (scratch() / "weston.log").string(),
+                             "--logger-scopes=log,proto"};
+        options.environment = {{"XDG_RUNTIME_DIR", runtime.string()}};
+        options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+        options.outputFile = scratch() / "weston.out";
+        compositor_.emplace(options);
+        socket_ = runtime / "wayland-test";
+        ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return fs::exists(socket_); }))
+            << "weston did not open its socket: " << compositorLog();
+    }
+
+    std::optional<ChildProcess> compositor_;
+    fs::path socket_;
+    bool withX_ = true;
+    std::string chosenPlatform_;
+};
+
+TEST_F(BesideWayland, WithAnXServerTooTheWindowGoesToXCentred) {
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewerOnDesktop(true);
+    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\" on X; the viewer "
+                          << viewer.describeEnd();
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
+    auto geometry = server().geometry(window);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->x, (XServer::kScreenWidth - 800) / 2);
+    EXPECT_EQ(geometry->y, (XServer::kScreenHeight - 530) / 2);
+    closeAndExpectExitZero(viewer, window);
+}
+
+// Without an X server, and where the user asks Qt for Wayland, the window
+// comes up there, of fixed size; there the compositor places it.
+struct WaylandCase {
+    const char* name;
+    bool withX;
+    const char* chosenPlatform;
+};
+
+class OnWayland : public BesideWayland, public testing::WithParamInterface<WaylandCase> {};
+
+TEST_P(OnWayland, TheWindowComesUpThereWithAFixedSize) {
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewerOnDesktop(GetParam().withX, GetParam().chosenPlatform);
+    ASSERT_TRUE(waitForWaylandWindow())
+        << "no window on Wayland; the viewer " << viewer.describeEnd() << "\n"
+        << compositorLog();
+    const std::string log = compositorLog();
+    EXPECT_NE(log.find("set_min_size(800, 530)"), std::string::npos);
+    EXPECT_NE(log.find("set_max_size(800, 530)"), std::string::npos);
+    EXPECT_TRUE(server().windowsTitled(kWindowTitle).empty()) << "a window on X as well";
+    EXPECT_FALSE(viewer.exited()) << viewer.describeEnd();
+    // Nothing here sends Wayland's close request; the viewer ends with the test.
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, OnWayland,
+                         testing::Values(WaylandCase{"WaylandAlone", false, ""},
+                                         WaylandCase{"WaylandChosenBesideX", true, "wayland"}),
+                         [](const testing::TestParamInfo<WaylandCase>& info) {
+                             return std::string(info.param.name);
                          });
 
 } // namespace

@@ -108,32 +108,62 @@ std::string textProperty(Display* display, Window window, Atom property) {
     return text;
 }
 
+// Viewable windows with this title among the children of `parent` and, for
+// the others, below them: a window manager's frame holds the window that it
+// frames, a level or two down. Without a manager every top-level window is a
+// child of the root.
+void collectTitled(Display* display, Window parent, const std::string& title, int levels,
+                   std::vector<unsigned long>& found) {
+    Window rootReturn = None;
+    Window parentReturn = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &rootReturn, &parentReturn, &children, &count) == 0)
+        return;
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+            continue;
+        std::string name = textProperty(display, children[i], netName);
+        if (name.empty())
+            name = textProperty(display, children[i], XA_WM_NAME);
+        if (name == title)
+            found.push_back(children[i]);
+        else if (levels > 1)
+            collectTitled(display, children[i], title, levels - 1, found);
+    }
+    if (children != nullptr)
+        XFree(children);
+}
+
+// The 32-bit items of a window's property of this type.
+std::vector<unsigned long> property32(Display* display, Window window, Atom property, Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+        // Xlib hands out 32-bit items as longs.
+        if (actualType == type && format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + count);
+        }
+        XFree(data);
+    }
+    return items;
+}
+
 } // namespace
 
 std::vector<unsigned long> XServer::windowsTitled(const std::string& title) {
     std::vector<unsigned long> found;
-    Window root = DefaultRootWindow(display_);
-    Window rootReturn = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    // Without a window manager every top-level window is a child of the root.
-    if (XQueryTree(display_, root, &rootReturn, &parent, &children, &count) == 0)
-        return found;
-    const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, children[i], &attributes) == 0 ||
-            attributes.map_state != IsViewable)
-            continue;
-        std::string name = textProperty(display_, children[i], netName);
-        if (name.empty())
-            name = textProperty(display_, children[i], XA_WM_NAME);
-        if (name == title)
-            found.push_back(children[i]);
-    }
-    if (children != nullptr)
-        XFree(children);
+    collectTitled(display_, DefaultRootWindow(display_), title, 3, found);
     return found;
 }
 
@@ -161,6 +191,76 @@ std::optional<WindowGeometry> XServer::geometry(unsigned long window) {
 
 std::optional<Picture> XServer::grabScreen() {
     return grab(DefaultRootWindow(display_));
+}
+
+bool XServer::waitForWindowManager(Milliseconds timeout) {
+    const Window root = DefaultRootWindow(display_);
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    if (!waitUntil(timeout, [&] {
+            auto named = property32(display_, root, check, XA_WINDOW);
+            return named.size() == 1 && property32(display_, named[0], check, XA_WINDOW) == named;
+        }))
+        return false;
+    // openbox names its check window early in its start, and a request sent
+    // before it listens is lost: the request goes again until it is answered.
+    const Window probe = XCreateSimpleWindow(display_, root, 0, 0, 10, 10, 0, 0, 0);
+    const Atom requestExtents = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    const bool answered = waitUntil(timeout, [&] {
+        if (!property32(display_, probe, extents, XA_CARDINAL).empty())
+            return true;
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = probe;
+        request.xclient.message_type = requestExtents;
+        request.xclient.format = 32;
+        XSendEvent(display_, root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                   &request);
+        XSync(display_, False);
+        return false;
+    });
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return answered;
+}
+
+unsigned long XServer::frameOf(unsigned long window) {
+    const Window root = DefaultRootWindow(display_);
+    for (int level = 0; level < 8; ++level) {
+        Window rootReturn = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, window, &rootReturn, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == None)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
+std::optional<XServer::SizeLimits> XServer::sizeLimits(unsigned long window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display_, window, &hints, &supplied) == 0 ||
+        (hints.flags & PMinSize) == 0 || (hints.flags & PMaxSize) == 0)
+        return std::nullopt;
+    return SizeLimits{hints.min_width, hints.min_height, hints.max_width, hints.max_height};
+}
+
+std::vector<std::string> XServer::atomNames(unsigned long window, const std::string& property) {
+    std::vector<std::string> names;
+    for (unsigned long atom :
+         property32(display_, window, XInternAtom(display_, property.c_str(), False), XA_ATOM)) {
+        if (char* name = XGetAtomName(display_, atom)) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    }
+    return names;
 }
 
 std::optional<Picture> XServer::grab(unsigned long window) {

@@ -66,11 +66,33 @@ class XServer {
     // What a desktop's settings daemon does: tell Xft clients the resolution.
     void setResolution(int dotsPerInch);
 
-    // Top-level windows on the screen (mapped and viewable) with this title.
+    // Top-level windows on the screen (mapped and viewable) with this title;
+    // under a window manager they sit inside its frames.
     std::vector<unsigned long> windowsTitled(const std::string& title);
     // The first such window within `timeout`, or 0.
     unsigned long waitForWindow(const std::string& title, Milliseconds timeout);
     std::optional<WindowGeometry> geometry(unsigned long window);
+
+    // Waits until a window manager manages the screen, the check window that
+    // EWMH has it name on the root naming itself, and is past its start: it
+    // answers a frame extents request for a window not yet shown, as a
+    // program asks before it shows its window.
+    bool waitForWindowManager(Milliseconds timeout);
+    // The window manager's frame around a top-level window: its ancestor
+    // that is a child of the root; the window itself where nothing framed it.
+    unsigned long frameOf(unsigned long window);
+    // The least and the largest size that the window asks for in
+    // WM_NORMAL_HINTS; none unless it sets both.
+    struct SizeLimits {
+        int minWidth;
+        int minHeight;
+        int maxWidth;
+        int maxHeight;
+    };
+    std::optional<SizeLimits> sizeLimits(unsigned long window);
+    // The names in a property that holds a list of atoms, such as
+    // _NET_WM_ALLOWED_ACTIONS.
+    std::vector<std::string> atomNames(unsigned long window, const std::string& property);
     std::optional<Picture> grab(unsigned long window);
     // The whole screen, whatever windows lie on it and beyond its edges.
     std::optional<Picture> grabScreen();

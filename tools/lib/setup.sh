@@ -8,9 +8,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 PACKAGES=(
-    cmake ninja-build g++ clang-format qt6-base-dev fonts-dejavu-core
+    cmake ninja-build g++ clang-format qt6-base-dev libxcb1-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth libx11-dev libxtst-dev
+    xvfb xauth libx11-dev libxtst-dev openbox weston qt6-wayland
     dpkg-dev file lintian man-db groff-base mandoc
 )
 
