@@ -43,6 +43,14 @@ install_missing_packages() {
 build() {
     local dir="$1"
     shift
+    # A build folder that came along when the tree was copied still names its
+    # old place, which CMake refuses; it is built afresh.
+    local cache="$dir/CMakeCache.txt"
+    if [ -f "$cache" ] && ! grep -qxF -e "CMAKE_CACHEFILE_DIR:INTERNAL=$dir" \
+        -e "CMAKE_CACHEFILE_DIR:INTERNAL=$(cd "$dir" && pwd -P)" "$cache"; then
+        echo "$dir was built in another place; building it afresh" >&2
+        rm -rf "$dir"
+    fi
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
 }
