@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The release files depend on the sources alone: not on the folder, the file
 # system, the clock, the time zone or the umask of the build. The sources are
-# copied into two folders, the second on another file system when /dev/shm is
-# one, and tools/release.sh runs in one after the other, so that the clock
-# differs too, with the same SOURCE_DATE_EPOCH but another umask and time zone.
-# Every file in dist/ must come out with the same SHA-256, and none may hold
-# either folder's path. Last, a copy without git history and without
-# SOURCE_DATE_EPOCH must refuse to build.
+# copied into a first folder and the release is built there; then that tree,
+# build folders and all, is copied into a second folder, on another file
+# system when /dev/shm is one, and built again there, later, with another
+# umask and time zone but the same SOURCE_DATE_EPOCH. Every file in dist/ must
+# come out with the same SHA-256, and none may hold either folder's path; the
+# Windows program's header carries no time stamp. Last, a copy without git
+# history and without SOURCE_DATE_EPOCH must refuse to build.
 #
 #   check_reproducible.sh SOURCE_DIR
 set -euo pipefail
@@ -18,9 +19,9 @@ fail() {
     exit 1
 }
 
-# Two copies of the sources, the second on another file system, as another
-# machine would have it, when /dev/shm is one; a third copy; and where
-# describe and files_naming unpack the release files.
+# The two builds' folders, the second on another file system, as another
+# machine would have it, when /dev/shm is one; a third copy of the sources;
+# and where the release files are unpacked to look inside.
 work="$(mktemp -d "${TMPDIR:-/tmp}/release-check-XXXXXX")"
 folders=("$work")
 trap 'rm -rf "${folders[@]}"' EXIT
@@ -47,15 +48,17 @@ copy_sources() {
         done
 }
 
-# release FOLDER UMASK TIME_ZONE: a copy of the sources made with UMASK, and
-# tools/release.sh in it, its output in FOLDER/release.log.
+# release FOLDER UMASK TIME_ZONE: tools/release.sh in FOLDER with UMASK and
+# TIME_ZONE, its output in FOLDER/release.log.
 release() {
     (
         umask "$2"
-        copy_sources "$1"
         cd "$1"
         TZ="$3" SOURCE_DATE_EPOCH="$epoch" bash tools/release.sh >release.log 2>&1
-    )
+    ) || {
+        tail -n 40 "$1/release.log" >&2
+        fail "tools/release.sh failed in $1"
+    }
 }
 
 # A text that shows what a release file holds, member by member, for a diff
@@ -100,20 +103,33 @@ files_naming() {
     grep -r -a -l -F "${patterns[@]}" "$dist" "$unpacked" || true
 }
 
+# The Windows programs in a release's zip whose header carries a time stamp
+# (the linker writes the link time, or SOURCE_DATE_EPOCH when it is set).
+stamped_programs() {
+    local unpacked program header stamp
+    unpacked="$(mktemp -d "$scratch/programs-XXXXXX")"
+    unzip -q "$1" -d "$unpacked"
+    while IFS= read -r -d '' program; do
+        header="$(od -An -t u4 -j 60 -N 4 "$program" | tr -d ' ')"
+        stamp="$(od -An -t u4 -j $((header + 8)) -N 4 "$program" | tr -d ' ')"
+        [ "$stamp" -eq 0 ] ||
+            echo "${program#"$unpacked/"} ($(date -u -d "@$stamp" '+%Y-%m-%d %H:%M:%S UTC'))"
+    done < <(find "$unpacked" -name '*.exe' -print0)
+}
+
 # The commit's time when there is one, else any fixed time.
 epoch="$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1700000000)"
 
-echo "Building the release in $first ($(stat -f -c %T "$first"), umask 022, UTC)"
-echo "and in $second ($(stat -f -c %T "$second"), umask 077, UTC+13:45),"
-echo "both with SOURCE_DATE_EPOCH=$epoch"
+echo "Building the release in $first ($(stat -f -c %T "$first"), umask 022, UTC),"
+echo "then in a copy of that tree in $second ($(stat -f -c %T "$second"), umask 077,"
+echo "UTC+13:45), both with SOURCE_DATE_EPOCH=$epoch"
 
-for build in "$first 022 UTC0" "$second 077 XST-13:45"; do
-    read -r folder umask time_zone <<<"$build"
-    release "$folder" "$umask" "$time_zone" || {
-        tail -n 40 "$folder/release.log" >&2
-        fail "tools/release.sh failed in $folder"
-    }
-done
+(umask 022 && copy_sources "$first")
+release "$first" 022 UTC0
+# The whole tree, as someone moving it would copy it, but without the first
+# build's release files, which the second must write itself.
+(umask 077 && cp -R "$first/." "$second/" && rm -rf "$second/dist")
+release "$second" 077 XST-13:45
 
 names() { find "$1/dist" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort; }
 diff -u <(names "$first") <(names "$second") ||
@@ -138,6 +154,9 @@ failures=()
 naming="$(files_naming "$first/dist" "$first" "$second"; files_naming "$second/dist" "$first" "$second")"
 [ -z "$naming" ] || failures+=("these files name a build folder: $naming")
 
+stamped="$(stamped_programs "$first/dist/wegpunkte-windows.zip")"
+[ -z "$stamped" ] || failures+=("these programs carry a time stamp in their header: $stamped")
+
 # Without history and without SOURCE_DATE_EPOCH the release has no time to
 # take; it must say so rather than take the clock's.
 copy_sources "$third"
@@ -153,5 +172,6 @@ if [ ${#failures[@]} -gt 0 ]; then
     printf 'FAIL: %s\n' "${failures[@]}" >&2
     exit 1
 fi
-echo "Both builds gave the same files, none names a build folder, and a copy"
-echo "without history and without SOURCE_DATE_EPOCH refused to build."
+echo "Both builds gave the same files, none names a build folder, the Windows"
+echo "program has no time stamp, and a copy without history and without"
+echo "SOURCE_DATE_EPOCH refused to build."
