@@ -27,7 +27,10 @@ WINDOWS_PACKAGES=(
 install_missing_packages() {
     local missing=()
     for package in "${PACKAGES[@]}" "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        # While another install on the machine runs a package's triggers, the
+        # package is triggers-pending or half-configured, its files in place.
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
+            grep -Eqx "install ok (installed|triggers-pending|triggers-awaited|half-configured)" ||
             missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -35,8 +38,9 @@ install_missing_packages() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update -qq
+    # Another install on the machine holds dpkg's lock for a while; wait for it.
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+        -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
 }
 
 # build DIR [cmake arguments...]
