@@ -2,8 +2,16 @@
 # Installs what is missing, builds the viewer in Release and writes the files
 # for users into dist/: the Debian package and the Windows zip. Prints each
 # written file with its size.
+#
+# The files depend on the sources alone: built from the same commit in another
+# folder or on another machine, they come out the same to the bit. Their one
+# time is the commit's (SOURCE_DATE_EPOCH, which a copy without git history
+# must be given).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
+source "$ROOT/tools/lib/source-date-epoch.sh"
+
+use_commit_time
 
 # The set-up's packages include what cpack's DEB generator runs: `file` to find
 # the programs among the staged files, dpkg-shlibdeps (dpkg-dev) for their
@@ -19,7 +27,7 @@ report() {
 
 debian_package() {
     build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_TESTS=OFF \
-        -DTRACKVIEWER_BENCHMARKS=OFF
+        -DTRACKVIEWER_BENCHMARKS=OFF -DTRACKVIEWER_REPRODUCIBLE=ON
     # cpack stages the package in its own directory; only the .deb goes to dist/.
     local staging="$BUILD_DIR/release-package"
     rm -rf "$staging"

@@ -85,5 +85,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The architecture is the build machine's (CPack asks dpkg --print-architecture),
 # and the dependencies are those of the built program, found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# cpack takes its times from SOURCE_DATE_EPOCH, but Installed-Size and the
+# directories' modes from the machine; repack.sh packs the .deb again from the
+# files alone.
+set(CPACK_POST_BUILD_SCRIPTS ${WEGPUNKTE_PACKAGING_DIR}/repack.cmake)
 
 include(CPack)

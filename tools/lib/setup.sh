@@ -27,7 +27,10 @@ WINDOWS_PACKAGES=(
 install_missing_packages() {
     local missing=()
     for package in "${PACKAGES[@]}" "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        # While another install on the machine runs a package's triggers, the
+        # package is triggers-pending or half-configured, its files in place.
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
+            grep -Eqx "install ok (installed|triggers-pending|triggers-awaited|half-configured)" ||
             missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -35,14 +38,23 @@ install_missing_packages() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update -qq
+    # Another install on the machine holds dpkg's lock for a while; wait for it.
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+        -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
 }
 
 # build DIR [cmake arguments...]
 build() {
     local dir="$1"
     shift
+    # A build folder that came along when the tree was copied still names its
+    # old place, which CMake refuses; it is built afresh.
+    local cache="$dir/CMakeCache.txt"
+    if [ -f "$cache" ] && ! grep -qxF -e "CMAKE_CACHEFILE_DIR:INTERNAL=$dir" \
+        -e "CMAKE_CACHEFILE_DIR:INTERNAL=$(cd "$dir" && pwd -P)" "$cache"; then
+        echo "$dir was built in another place; building it afresh" >&2
+        rm -rf "$dir"
+    fi
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
 }

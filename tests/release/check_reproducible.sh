@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The release files depend on the sources alone: not on the folder, the file
+# system, the clock, the time zone or the umask of the build. The sources are
+# copied into a first folder and the release is built there; then that tree,
+# build folders and all, is copied into a second folder, on another file
+# system when /dev/shm is one, and built again there, later, with another
+# umask and time zone but the same SOURCE_DATE_EPOCH. Every file in dist/ must
+# come out with the same SHA-256, and none may hold either folder's path; the
+# Windows program's header carries no time stamp. Last, a copy without git
+# history and without SOURCE_DATE_EPOCH must refuse to build.
+#
+#   check_reproducible.sh SOURCE_DIR
+set -euo pipefail
+
+source_dir="$(cd "$1" && pwd)"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The two builds' folders, the second on another file system, as another
+# machine would have it, when /dev/shm is one; a third copy of the sources;
+# and where the release files are unpacked to look inside.
+work="$(mktemp -d "${TMPDIR:-/tmp}/release-check-XXXXXX")"
+folders=("$work")
+trap 'rm -rf "${folders[@]}"' EXIT
+first="$work/first"
+second="$work/second"
+third="$work/third"
+scratch="$work/scratch"
+if [ -d /dev/shm ] && [ -w /dev/shm ] &&
+    [ "$(stat -f -c %T /dev/shm)" != "$(stat -f -c %T "$work")" ]; then
+    folders+=("$(mktemp -d /dev/shm/release-check-XXXXXX)")
+    second="${folders[1]}/second"
+fi
+mkdir "$first" "$second" "$third" "$scratch"
+
+# The sources as a fresh checkout has them: the tracked files and new ones not
+# yet added, without .git, so the release script cannot ask git for the time.
+copy_sources() {
+    local destination="$1" file
+    git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do
+            # A tracked file deleted in the working tree stays out.
+            [ -e "$source_dir/$file" ] || [ -L "$source_dir/$file" ] || continue
+            (cd "$source_dir" && cp -P --parents -- "$file" "$destination/")
+        done
+}
+
+# release FOLDER UMASK TIME_ZONE: tools/release.sh in FOLDER with UMASK and
+# TIME_ZONE, its output in FOLDER/release.log.
+release() {
+    (
+        umask "$2"
+        cd "$1"
+        TZ="$3" SOURCE_DATE_EPOCH="$epoch" bash tools/release.sh >release.log 2>&1
+    ) || {
+        tail -n 40 "$1/release.log" >&2
+        fail "tools/release.sh failed in $1"
+    }
+}
+
+# A text that shows what a release file holds, member by member, for a diff
+# of two that differ: archive headers, the package's fields and listing, each
+# member's hash, and for a Windows program its header's time stamp and checksum.
+describe() {
+    local file="$1" unpacked member
+    unpacked="$(mktemp -d "$scratch/describe-XXXXXX")"
+    case "$file" in
+    *.deb)
+        ar tv "$file"
+        dpkg-deb --info "$file"
+        dpkg-deb --contents "$file"
+        dpkg-deb --raw-extract "$file" "$unpacked/tree"
+        ;;
+    *.zip)
+        zipinfo -l -T "$file"
+        unzip -q "$file" -d "$unpacked/tree"
+        ;;
+    esac
+    [ -d "$unpacked/tree" ] || return 0
+    (cd "$unpacked/tree" && find . -type f | LC_ALL=C sort | xargs -r sha256sum)
+    while IFS= read -r -d '' member; do
+        echo "${member#"$unpacked/tree/"}:"
+        x86_64-w64-mingw32-objdump -p "$member" | grep -E '^(Time/Date|CheckSum)'
+    done < <(find "$unpacked/tree" -name '*.exe' -print0 | LC_ALL=C sort -z)
+}
+
+# Every release file and everything it unpacks to, searched for a folder path.
+files_naming() {
+    local dist="$1" unpacked file
+    shift
+    unpacked="$(mktemp -d "$scratch/unpacked-XXXXXX")"
+    for file in "$dist"/*; do
+        case "$file" in
+        *.deb) dpkg-deb --raw-extract "$file" "$unpacked/$(basename "$file")" ;;
+        *.zip) unzip -q "$file" -d "$unpacked/$(basename "$file")" ;;
+        esac
+    done
+    local patterns=()
+    for folder in "$@"; do patterns+=(-e "$folder"); done
+    grep -r -a -l -F "${patterns[@]}" "$dist" "$unpacked" || true
+}
+
+# The Windows programs in a release's zip whose header carries a time stamp
+# (the linker writes the link time, or SOURCE_DATE_EPOCH when it is set).
+stamped_programs() {
+    local unpacked program header stamp
+    unpacked="$(mktemp -d "$scratch/programs-XXXXXX")"
+    unzip -q "$1" -d "$unpacked"
+    while IFS= read -r -d '' program; do
+        header="$(od -An -t u4 -j 60 -N 4 "$program" | tr -d ' ')"
+        stamp="$(od -An -t u4 -j $((header + 8)) -N 4 "$program" | tr -d ' ')"
+        [ "$stamp" -eq 0 ] ||
+            echo "${program#"$unpacked/"} ($(date -u -d "@$stamp" '+%Y-%m-%d %H:%M:%S UTC'))"
+    done < <(find "$unpacked" -name '*.exe' -print0)
+}
+
+# The commit's time when there is one, else any fixed time.
+epoch="$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1700000000)"
+
+echo "Building the release in $first ($(stat -f -c %T "$first"), umask 022, UTC),"
+echo "then in a copy of that tree in $second ($(stat -f -c %T "$second"), umask 077,"
+echo "UTC+13:45), both with SOURCE_DATE_EPOCH=$epoch"
+
+(umask 022 && copy_sources "$first")
+release "$first" 022 UTC0
+# The whole tree, as someone moving it would copy it, but without the first
+# build's release files, which the second must write itself.
+(umask 077 && cp -R "$first/." "$second/" && rm -rf "$second/dist")
+release "$second" 077 XST-13:45
+
+names() { find "$1/dist" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort; }
+diff -u <(names "$first") <(names "$second") ||
+    fail "the two builds wrote different files into dist/"
+[ -n "$(names "$first")" ] || fail "the release wrote nothing into dist/"
+
+differing=()
+while IFS= read -r name; do
+    first_hash="$(sha256sum <"$first/dist/$name" | cut -d ' ' -f 1)"
+    second_hash="$(sha256sum <"$second/dist/$name" | cut -d ' ' -f 1)"
+    if [ "$first_hash" = "$second_hash" ]; then
+        echo "$first_hash  $name"
+    else
+        echo "$name differs: $first_hash against $second_hash" >&2
+        diff -u <(describe "$first/dist/$name") <(describe "$second/dist/$name") >&2 || true
+        differing+=("$name")
+    fi
+done < <(names "$first")
+failures=()
+[ ${#differing[@]} -eq 0 ] || failures+=("the two builds differ in: ${differing[*]}")
+
+naming="$(files_naming "$first/dist" "$first" "$second"; files_naming "$second/dist" "$first" "$second")"
+[ -z "$naming" ] || failures+=("these files name a build folder: $naming")
+
+stamped="$(stamped_programs "$first/dist/wegpunkte-windows.zip")"
+[ -z "$stamped" ] || failures+=("these programs carry a time stamp in their header: $stamped")
+
+# Without history and without SOURCE_DATE_EPOCH the release has no time to
+# take; it must say so rather than take the clock's.
+copy_sources "$third"
+status=0
+output="$(cd "$third" && env -u SOURCE_DATE_EPOCH bash tools/release.sh 2>&1)" || status=$?
+if [ "$status" -eq 0 ]; then
+    failures+=("tools/release.sh built without git history and without SOURCE_DATE_EPOCH")
+elif ! grep -q SOURCE_DATE_EPOCH <<<"$output"; then
+    failures+=("tools/release.sh failed without naming SOURCE_DATE_EPOCH: $output")
+fi
+
+if [ ${#failures[@]} -gt 0 ]; then
+    printf 'FAIL: %s\n' "${failures[@]}" >&2
+    exit 1
+fi
+echo "Both builds gave the same files, none names a build folder, the Windows"
+echo "program has no time stamp, and a copy without history and without"
+echo "SOURCE_DATE_EPOCH refused to build."
