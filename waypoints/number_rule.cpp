@@ -173,24 +173,15 @@ float parseCoordinate(std::string_view text) {
     while (i < text.size() && isSpace(text[i]))
         ++i;
 
-    // The usual field is a plain decimal such as "123.456". One that goes on
-    // into an exponent or a hexadecimal number is left to the rules below.
     const char* const end = text.data() + text.size();
-    const char* next = text.data() + i;
-    float plain = 0.0f;
-    if (readPlainCoordinate(next, end, plain) &&
-        (next == end || (lower(*next) != 'e' && lower(*next) != 'x')))
-        return plain;
-
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     std::string_view rest = text.substr(i);
 
-    // A decimal with an exponent or more digits than the quick way takes:
-    // from_chars reads the same longest number that the scan below would hand
-    // it. Only where an exponent letter is left unread (an exponent that
-    // breaks off), or the value lies outside double range, does the scan decide.
+    // A decimal, the usual field: from_chars reads the same longest number that the scan below
+    // would hand it. Only where an exponent letter is left unread (an exponent that breaks off), or
+    // the value lies outside double range, does the scan decide.
     if (!rest.empty() && isDigit(rest[0]) && !(rest.size() >= 2 && lower(rest[1]) == 'x')) {
         double number = 0.0;
         auto [stop, error] = std::from_chars(rest.data(), end, number);
