@@ -64,9 +64,9 @@ bool clipToExactRange(double& x1, double& y1, double& x2, double& y2) {
 // axis moves one pixel whenever the error r, kept in [0, 2 da), passes 2 da.
 // Every line, clipped or not, is walked by this one loop.
 template <typename Int>
-[[gnu::always_inline]] inline void walkSteps(std::uint32_t* p, Int count, std::ptrdiff_t majorStep,
-                                             std::ptrdiff_t minorStep, Int r, Int twiceDa,
-                                             Int twiceDb, std::uint32_t pixel) {
+inline void walkSteps(std::uint32_t* p, Int count, std::ptrdiff_t majorStep,
+                      std::ptrdiff_t minorStep, Int r, Int twiceDa, Int twiceDb,
+                      std::uint32_t pixel) {
     for (Int step = 0; step < count; ++step) {
         *p = pixel;
         p += majorStep;
@@ -128,10 +128,9 @@ void walkIntegerLine(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0
 }
 
 // A line with both end points in the buffer: the walk above without any
-// clipping arithmetic, the common case. Always inlined, so that a caller's
-// loop over many short lines keeps no call per line.
-[[gnu::always_inline]] inline void walkLineInside(const PixelBuffer& buffer, int x0, int y0, int x1,
-                                                  int y1, std::uint32_t pixel) {
+// clipping arithmetic, the common case.
+inline void walkLineInside(const PixelBuffer& buffer, int x0, int y0, int x1, int y1,
+                           std::uint32_t pixel) {
     // Short segments often start and end in the same pixel.
     if (x0 == x1 && y0 == y1) {
         buffer.bits[y0 * buffer.stride + x0] = pixel;
@@ -153,9 +152,9 @@ void walkIntegerLine(const PixelBuffer& buffer, std::int64_t x0, std::int64_t y0
                    pixel);
 }
 
-// Kept out of line so that the common case above stays small enough to inline.
-[[gnu::noinline]] void walkLineClipped(const PixelBuffer& buffer, double x1, double y1, double x2,
-                                       double y2, std::uint32_t pixel) {
+// Any other line: no number, far out, or partly outside the buffer.
+void walkLineClipped(const PixelBuffer& buffer, double x1, double y1, double x2, double y2,
+                     std::uint32_t pixel) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return;
     if (std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)}) > kExactRange &&
