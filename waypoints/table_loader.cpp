@@ -169,7 +169,7 @@ void TableLoader::endPartialLine() {
 // decimals that end their fields: read in one pass, with no field split out.
 // Anything else (spaces, words, exponents, missing fields) is left to the
 // general rules, which give the same result for the usual line.
-// load/loadWaypointTable/plain-65536: 2.3x faster with it (bench)
+// Pays for itself: load/loadWaypointTable/plain-65536 takes 1.8x as long without it.
 bool TableLoader::addPlainLine(const char* p, const char* end) {
     while (p < end && *p != ',')
         ++p;
