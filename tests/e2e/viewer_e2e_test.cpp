@@ -35,9 +35,8 @@ TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
     server().setResolution(dpi);
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
-    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
-    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\"; the viewer "
-                          << viewer.describeEnd();
+    unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
 
     const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
     std::optional<Picture> picture = waitForPixels(window, firstPicture, kStartTimeout);
@@ -106,9 +105,8 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
     ASSERT_NO_FATAL_FAILURE(startWindowManager());
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
-    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
-    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\"; the viewer "
-                          << viewer.describeEnd();
+    unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
 
     const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
     EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
@@ -238,9 +236,8 @@ class BesideWayland : public LinuxViewerTest {
 TEST_F(BesideWayland, WithAnXServerTooTheWindowGoesToXCentred) {
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewerOnDesktop(true);
-    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
-    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\" on X; the viewer "
-                          << viewer.describeEnd();
+    unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
     const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
     EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
     auto geometry = server().geometry(window);

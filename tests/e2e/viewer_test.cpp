@@ -39,6 +39,14 @@ ChildProcess& ViewerTest::startViewer(std::optional<UserAndGroup> user) {
     return viewers_.emplace_back(options);
 }
 
+unsigned long ViewerTest::waitForViewerWindow(ChildProcess& viewer) {
+    const unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    if (window == 0)
+        ADD_FAILURE() << "no window \"" << kWindowTitle << "\"; the viewer "
+                      << viewer.describeEnd();
+    return window;
+}
+
 std::optional<Picture> ViewerTest::waitForPixels(unsigned long window,
                                                  const std::vector<Pixel>& pixels,
                                                  Milliseconds timeout) {
@@ -79,7 +87,7 @@ void ViewerTest::closeAndExpectExitZero(ChildProcess& viewer, unsigned long wind
 void ViewerTest::expectSecondInstanceShowsTheBox() {
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& first = startViewer();
-    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    unsigned long window = waitForViewerWindow(first);
     ASSERT_NE(window, 0u);
 
     ChildProcess& second = startViewer();
@@ -91,7 +99,7 @@ void ViewerTest::expectSecondInstanceShowsTheBox() {
 void ViewerTest::expectEndAndHomeMoveTheMarker() {
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
-    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
+    unsigned long window = waitForViewerWindow(viewer);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100), kStartTimeout),
                             markerCircleAround(100, 100)));
@@ -132,9 +140,8 @@ void ViewerTest::expectTableCase(const TableCase& row) {
         expectMessageBoxOnly(viewer);
         return;
     }
-    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
-    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\"; the viewer "
-                          << viewer.describeEnd();
+    unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
     std::optional<Picture> picture = waitForPixels(window, row.pixels, kStartTimeout);
     EXPECT_TRUE(pixelsMatch(picture, row.pixels));
     if (row.blankPicture && picture) {

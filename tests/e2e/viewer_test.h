@@ -42,6 +42,9 @@ class ViewerTest : public testing::Test {
     virtual std::optional<UserAndGroup> unprivilegedUser(std::string& why) = 0;
     // Starts a viewer in the working directory, its output in its log.
     ChildProcess& startViewer(std::optional<UserAndGroup> user = std::nullopt);
+    // The viewer's window "Wegpunkte" once it is there; 0, and a failure that
+    // says how the viewer ended, when none came in time.
+    unsigned long waitForViewerWindow(ChildProcess& viewer);
 
     // Waits until the window shows these pixels; the last picture read is
     // returned either way, for the assertions that follow.

@@ -50,9 +50,8 @@ TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
     }
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
-    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
-    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\"; the viewer "
-                          << viewer.describeEnd();
+    unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
 
     const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
     std::optional<Picture> picture = waitForPixels(window, firstPicture, kStartTimeout);
@@ -128,9 +127,8 @@ TEST_F(DllsBesideTheProgram, NoneRunsAtStartOrAtTheFirstPause) {
                       workDirectory() / (std::string(name) + ".dll"));
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
-    unsigned long window = server().waitForWindow(kWindowTitle, kStartTimeout);
-    ASSERT_NE(window, 0u) << "no window \"" << kWindowTitle << "\"; the viewer "
-                          << viewer.describeEnd();
+    unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
     ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100), kStartTimeout),
                             markerCircleAround(100, 100)));
 
