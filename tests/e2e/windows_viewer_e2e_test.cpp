@@ -1,16 +1,15 @@
 // The Windows program under Wine on its own Xvfb server, driven through X as
 // the Linux program is in viewer_e2e_test.cpp, in the same cases
-// (viewer_cases.cpp). What
-// another Windows program sees of it (the window's geometry in Windows' terms,
-// whether the table file can be opened) comes from windows_probe.exe; whether
-// it runs DLLs left in its folder, from the DLLs of planted_library.cpp.
+// (viewer_cases.cpp). What another Windows program sees of it (the window's
+// geometry in Windows' terms, whether the table file can be opened) comes from
+// windows_probe.exe; whether it runs DLLs left in its folder, from the DLLs of
+// planted_library.cpp.
 
 #include "viewer_checks.h"
 #include "viewer_test.h"
 #include "windows_programs.h"
 #include "x_server.h"
 
-#include <X11/keysym.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -125,21 +124,9 @@ TEST_F(DllsBesideTheProgram, NoneRunsAtStartOrAtTheFirstPause) {
     for (const char* name : kPlanted)
         fs::copy_file(fs::path(PLANTED_DLLS) / (std::string(name) + ".dll"),
                       workDirectory() / (std::string(name) + ".dll"));
-    writeFile(tablePath(), kRectangleTable);
-    ChildProcess& viewer = startViewer();
-    unsigned long window = waitForViewerWindow(viewer);
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100), kStartTimeout),
-                            markerCircleAround(100, 100)));
-
-    // The slider's first move: a picture, then the first pause.
-    ASSERT_TRUE(server().focus(window));
-    server().click(window, 300, 510);
-    server().pressKey(XK_End);
-    EXPECT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 400)),
-                            markerCircleAround(100, 400)));
-    // It ends past the pause.
-    closeAndExpectExitZero(viewer, window);
+    // The slider's first moves, each a picture and then a pause, and the end
+    // past them.
+    ASSERT_NO_FATAL_FAILURE(expectEndAndHomeMoveTheMarker());
 
     for (const char* name : kPlanted) {
         const fs::path trace = workDirectory() / (std::string(name) + ".dll-ran");
