@@ -10,9 +10,6 @@ namespace {
 
 MemoryBitmap surface;
 
-// The colour of a pixel without its alpha: a pixel never drawn.
-constexpr std::uint32_t kColourBits = 0x00ffffff;
-
 std::size_t pixelCount() {
     const PixelBuffer& pixels = surface.pixels();
     return static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height);
@@ -24,7 +21,7 @@ bool createPictureSurface(int width, int height, std::uint32_t background) {
     surface = MemoryBitmap(width, height);
     if (!surface)
         return false;
-    std::fill_n(surface.pixels().bits, pixelCount(), background & kColourBits);
+    std::fill_n(surface.pixels().bits, pixelCount(), background & ~kDrawnMark);
     return true;
 }
 
@@ -44,7 +41,7 @@ void setPictureBackground(std::uint32_t background) {
     std::uint32_t* pixels = surface.pixels().bits;
     for (std::size_t i = 0; i < pixelCount(); ++i)
         if (!isDrawn(pixels[i]))
-            pixels[i] = background & kColourBits;
+            pixels[i] = background & ~kDrawnMark;
 }
 
 } // namespace platform::win32

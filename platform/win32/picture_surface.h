@@ -22,8 +22,10 @@ PixelBuffer picturePixels();
 // Null while there is no surface.
 HDC pictureDeviceContext();
 
+// The alpha byte, which marks a drawn pixel.
+inline constexpr std::uint32_t kDrawnMark = 0xff000000u;
 inline bool isDrawn(std::uint32_t pixel) {
-    return (pixel >> 24) != 0;
+    return (pixel & kDrawnMark) != 0;
 }
 // Gives the pixels never drawn this background colour (its alpha is ignored).
 void setPictureBackground(std::uint32_t background);

@@ -59,7 +59,7 @@ void drawText(const PixelBuffer& picture, int x, int y, std::string_view text, s
     auto row = [&](int v) { return picture.bits + std::ptrdiff_t{v} * picture.stride; };
     for (int v = top; v < bottom; ++v)
         for (int u = left; u < right; ++u)
-            scratch.row(v - top)[u - left] = row(v)[u] | 0xff000000u;
+            scratch.row(v - top)[u - left] = row(v)[u] | kDrawnMark;
 
     HDC dc = scratch.dc();
     SetBkMode(dc, opaqueBackground ? OPAQUE : TRANSPARENT);
@@ -75,8 +75,8 @@ void drawText(const PixelBuffer& picture, int x, int y, std::string_view text, s
     for (int v = top; v < bottom; ++v)
         for (int u = left; u < right; ++u) {
             const std::uint32_t drawn = scratch.row(v - top)[u - left];
-            if (!isDrawn(drawn) || ((drawn ^ row(v)[u]) & 0x00ffffffu) != 0)
-                row(v)[u] = drawn | 0xff000000u;
+            if (!isDrawn(drawn) || ((drawn ^ row(v)[u]) & ~kDrawnMark) != 0)
+                row(v)[u] = drawn | kDrawnMark;
         }
 }
 
