@@ -135,9 +135,11 @@ void showPicture() {
 
 } // namespace
 
-void createMainWindow(const char* title, int clientWidth, int clientHeight) {
+void createMainWindow(const char* title, const char* pictureName, int clientWidth,
+                      int clientHeight) {
     mainWindow = new MainWindow;
     mainWindow->setWindowTitle(QString::fromUtf8(title));
+    mainWindow->setAccessibleName(QString::fromUtf8(title));
     const DisplayResolution resolution = displayResolution();
     const int width = toDevicePixels(clientWidth, resolution.x);
     const int height = toDevicePixels(clientHeight, resolution.y);
@@ -157,6 +159,7 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     mainWindow->setGeometry(origin.x, origin.y, width, height);
 
     mainWindow->view = new PictureView(mainWindow, width, height);
+    mainWindow->view->setAccessibleName(QString::fromUtf8(pictureName));
     setPicture(mainWindow->view->pixels(), showPicture);
 
     mainWindow->show();
@@ -167,9 +170,11 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     qt::clearUpperVectorHalves();
 }
 
-void createSlider(int left, int top, int width, int height, int minimum, int maximum) {
+void createSlider(const char* name, int left, int top, int width, int height, int minimum,
+                  int maximum) {
     const DisplayResolution resolution = displayResolution();
     auto* slider = new QSlider(Qt::Horizontal, mainWindow);
+    slider->setAccessibleName(QString::fromUtf8(name));
     slider->setGeometry(toDevicePixels(left, resolution.x), toDevicePixels(top, resolution.y),
                         toDevicePixels(width, resolution.x), toDevicePixels(height, resolution.y));
     slider->setRange(minimum, maximum);
@@ -177,6 +182,9 @@ void createSlider(int left, int top, int width, int height, int minimum, int max
     slider->setFocusPolicy(Qt::StrongFocus);
     qt::watchSliderNotifications(slider);
     slider->show();
+    // The window was shown, and may have been activated, before the slider
+    // existed: the slider takes the focus now, or when the window activates.
+    slider->setFocus();
     // The picture stays above the slider.
     mainWindow->view->raise();
     mainWindow->slider = slider;
@@ -189,6 +197,12 @@ int sliderPosition() {
 
 int sliderMaximum() {
     return mainWindow && mainWindow->slider ? mainWindow->slider->maximum() : 0;
+}
+
+void setSliderDescription(const char* text) {
+    // Qt tells assistive technology of the change.
+    if (mainWindow && mainWindow->slider)
+        mainWindow->slider->setAccessibleDescription(QString::fromUtf8(text));
 }
 
 void destroyMainWindow() {

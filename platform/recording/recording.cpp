@@ -79,9 +79,10 @@ void endPlatform() {
     destroyMainWindow();
 }
 
-void createMainWindow(const char* title, int clientWidth, int clientHeight) {
+void createMainWindow(const char* title, const char* pictureName, int clientWidth,
+                      int clientHeight) {
     note("createMainWindow \"" + std::string(title) + "\" " + std::to_string(clientWidth) + "x" +
-         std::to_string(clientHeight));
+         std::to_string(clientHeight) + ", picture \"" + pictureName + "\"");
     const DisplayResolution resolution = displayResolution();
     const int width = toDevicePixels(clientWidth, resolution.x);
     const int height = toDevicePixels(clientHeight, resolution.y);
@@ -90,10 +91,11 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     windowOpen = true;
 }
 
-void createSlider(int left, int top, int width, int height, int minimum, int maximumValue) {
-    note("createSlider " + std::to_string(left) + "," + std::to_string(top) + " " +
-         std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(minimum) +
-         ".." + std::to_string(maximumValue));
+void createSlider(const char* name, int left, int top, int width, int height, int minimum,
+                  int maximumValue) {
+    note("createSlider \"" + std::string(name) + "\" " + std::to_string(left) + "," +
+         std::to_string(top) + " " + std::to_string(width) + "x" + std::to_string(height) + " " +
+         std::to_string(minimum) + ".." + std::to_string(maximumValue));
     sliderMade = windowOpen;
     thumb = minimum;
     maximum = maximumValue;
@@ -109,6 +111,10 @@ int sliderMaximum() {
     const int value = sliderMade ? maximum : 0;
     note("sliderMaximum " + std::to_string(value));
     return value;
+}
+
+void setSliderDescription(const char* text) {
+    note("setSliderDescription \"" + std::string(text) + "\"");
 }
 
 void destroyMainWindow() {

@@ -9,6 +9,7 @@
 #include "platform/win32/utf16.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 // The common controls need the types above.
@@ -282,9 +283,14 @@ HWND mainWindowHandle() {
     return window;
 }
 
+std::wstring pictureName;
+std::wstring sliderDescription;
+
 } // namespace win32
 
-void createMainWindow(const char* title, int clientWidth, int clientHeight) {
+void createMainWindow(const char* title, const char* pictureName, int clientWidth,
+                      int clientHeight) {
+    win32::pictureName = win32::widen(pictureName);
     const DisplayResolution resolution = displayResolution();
     clientSize = {toDevicePixels(clientWidth, resolution.x),
                   toDevicePixels(clientHeight, resolution.y)};
@@ -317,14 +323,16 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     UpdateWindow(window);
 }
 
-void createSlider(int left, int top, int width, int height, int minimum, int maximum) {
+void createSlider(const char* name, int left, int top, int width, int height, int minimum,
+                  int maximum) {
     if (window == nullptr)
         return;
     const DisplayResolution resolution = displayResolution();
-    slider = CreateWindowExW(
-        0, TRACKBAR_CLASSW, L"", kSliderStyle, toDevicePixels(left, resolution.x),
-        toDevicePixels(top, resolution.y), toDevicePixels(width, resolution.x),
-        toDevicePixels(height, resolution.y), window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    slider =
+        CreateWindowExW(0, TRACKBAR_CLASSW, win32::widen(name).c_str(), kSliderStyle,
+                        toDevicePixels(left, resolution.x), toDevicePixels(top, resolution.y),
+                        toDevicePixels(width, resolution.x), toDevicePixels(height, resolution.y),
+                        window, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (slider == nullptr)
         return;
     SetWindowSubclass(slider, handleSliderMessage, 0, 0);
@@ -344,12 +352,21 @@ int sliderMaximum() {
     return slider != nullptr ? static_cast<int>(SendMessageW(slider, TBM_GETRANGEMAX, 0, 0)) : 0;
 }
 
+void setSliderDescription(const char* text) {
+    std::wstring description = win32::widen(text);
+    if (slider == nullptr || description == win32::sliderDescription)
+        return;
+    win32::sliderDescription = std::move(description);
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, slider, OBJID_CLIENT, CHILDID_SELF);
+}
+
 void destroyMainWindow() {
     removePicture();
     if (window != nullptr)
         DestroyWindow(window);
     window = nullptr;
     slider = nullptr;
+    win32::sliderDescription.clear();
     shownOverSlider.clear();
     sliderImage.reset();
     win32::destroyPictureSurface();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <windows.h>
 
 namespace platform::win32 {
@@ -10,5 +11,9 @@ void unregisterMainWindowClass();
 
 // The main window, or null before it is created and after it is destroyed.
 HWND mainWindowHandle();
+
+// What assistive technology is told of the picture and the slider.
+extern std::wstring pictureName;
+extern std::wstring sliderDescription;
 
 } // namespace platform::win32

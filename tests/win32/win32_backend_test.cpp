@@ -183,8 +183,8 @@ class MainWindow : public Platform {
   protected:
     void SetUp() override {
         Platform::SetUp();
-        createMainWindow("Wegpunkte", 800, 530);
-        createSlider(8, 500, 600, 20, 0, 10000);
+        createMainWindow("Wegpunkte", "Strecke", 800, 530);
+        createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
         ASSERT_NE(window(), nullptr);
         takeWaitingEvents();
     }
@@ -335,8 +335,8 @@ TEST_F(MainWindow, IsGoneWithItsPictureOnceDestroyed) {
 // to the pixel.
 TEST_F(Platform, WindowAndTrackbarGrowWithTheResolution) {
     setDisplayResolution({144, 144});
-    createMainWindow("Wegpunkte", 800, 530);
-    createSlider(8, 500, 600, 20, 0, 10000);
+    createMainWindow("Wegpunkte", "Strecke", 800, 530);
+    createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
     ASSERT_NE(window(), nullptr);
     ASSERT_NE(slider(), nullptr);
 
@@ -439,8 +439,8 @@ class ShownWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         startPlatform("wegpunkte-shown");
-        createMainWindow("Wegpunkte", 800, 530);
-        createSlider(8, 500, 600, 20, 0, 10000);
+        createMainWindow("Wegpunkte", "Strecke", 800, 530);
+        createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
     }
     static void TearDownTestSuite() { endPlatform(); }
     void SetUp() override { takeWaitingEvents(); }
