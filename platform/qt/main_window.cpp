@@ -2,6 +2,7 @@
 #include "platform/display_scaling.h"
 #include "platform/event_queue.h"
 #include "platform/picture.h"
+#include "platform/qt/accessibility.h"
 #include "platform/qt/avx_transition.h"
 #include "platform/qt/frame_extents.h"
 #include "platform/qt/slider_notifications.h"
@@ -40,6 +41,7 @@ class PictureView : public QWidget {
               std::calloc(static_cast<std::size_t>(width) * height, sizeof(std::uint32_t)))),
           picture_(reinterpret_cast<uchar*>(pixels_), width, height, qsizetype{width} * 4,
                    QImage::Format_ARGB32_Premultiplied, std::free, pixels_) {
+        qt::setAccessibleRole(this, QAccessible::Graphic);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         setGeometry(0, 0, width, height);
@@ -108,6 +110,7 @@ void waitUntilExposed(QWindow* window) {
 class MainWindow : public QWidget {
   public:
     MainWindow() {
+        qt::setAccessibleRole(this, QAccessible::Window);
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     }
@@ -174,6 +177,7 @@ void createSlider(const char* name, int left, int top, int width, int height, in
                   int maximum) {
     const DisplayResolution resolution = displayResolution();
     auto* slider = new QSlider(Qt::Horizontal, mainWindow);
+    qt::setAccessibleRole(slider, QAccessible::Slider);
     slider->setAccessibleName(QString::fromUtf8(name));
     slider->setGeometry(toDevicePixels(left, resolution.x), toDevicePixels(top, resolution.y),
                         toDevicePixels(width, resolution.x), toDevicePixels(height, resolution.y));
@@ -200,9 +204,8 @@ int sliderMaximum() {
 }
 
 void setSliderDescription(const char* text) {
-    // Qt tells assistive technology of the change.
     if (mainWindow && mainWindow->slider)
-        mainWindow->slider->setAccessibleDescription(QString::fromUtf8(text));
+        qt::setSliderDescription(mainWindow->slider, QString::fromUtf8(text));
 }
 
 void destroyMainWindow() {
