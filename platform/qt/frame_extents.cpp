@@ -112,15 +112,48 @@ class FrameExtentsWatch : public QAbstractNativeEventFilter {
     QEventLoop& loop_;
 };
 
+// Qt's connection to the X server; none off X11. Only Qt's X11 platform has a
+// window manager to ask; others (offscreen) may offer the interface without a
+// connection.
+xcb_connection_t* x11Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 } // namespace
 
+void offerMoveAndCloseOnly(QWidget* window) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr)
+        return;
+    const auto client = static_cast<xcb_window_t>(window->winId());
+    const char name[] = "_MOTIF_WM_HINTS";
+    xcb_generic_error_t* error = nullptr;
+    ReplyPointer<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), &error));
+    std::free(error);
+    if (!atom)
+        return;
+    // Flags, functions, decorations, input mode, status: Qt's own hints,
+    // whose decorations stand. Qt asks for the resize function with any
+    // function, and a manager then offers to maximise (openbox draws the
+    // button) although the window's size is fixed.
+    constexpr std::uint32_t kFunctionsGiven = 1;
+    constexpr std::uint32_t kMove = 4;
+    constexpr std::uint32_t kClose = 32;
+    std::vector<std::uint32_t> hints = property32(connection, client, atom->atom, atom->atom, 5);
+    hints.resize(5);
+    hints[0] |= kFunctionsGiven;
+    hints[1] = kMove | kClose;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, client, atom->atom, atom->atom, 32, 5,
+                        hints.data());
+    xcb_flush(connection);
+}
+
 FrameExtents frameExtentsBeforeShowing(QWidget* window) {
-    // Only Qt's X11 platform has a window manager to ask; others (offscreen)
-    // may offer the interface without a connection.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return {};
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (connection == nullptr)
         return {};
     // The native window, with the hints that shape its frame, exists from here on.

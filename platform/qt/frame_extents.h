@@ -12,4 +12,9 @@ namespace platform::qt {
 // manager does not answer within a bounded wait.
 FrameExtents frameExtentsBeforeShowing(QWidget* window);
 
+// Asks a window manager to offer moving and closing `window`, a top-level
+// window that exists but is not shown yet, and nothing else: its size is
+// fixed, so there is nothing to resize or maximise. Nothing off X11.
+void offerMoveAndCloseOnly(QWidget* window);
+
 } // namespace platform::qt

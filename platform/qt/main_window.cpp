@@ -123,6 +123,33 @@ class MainWindow : public QWidget {
         event->ignore();
         postCloseRequest();
     }
+
+    // On Wayland a compositor may maximise the window whatever its fixed
+    // size, on its own or asked by Qt's title bar, which offers to; it then
+    // ends the program at the next picture, whose size is not the maximised
+    // one, and never answers a request to go back as long as no picture of
+    // that size came. So nothing is drawn once the window is maximised, and
+    // the window is shown anew, at its size. A manager on X keeps to the size.
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange && onWayland_ && isMaximized()) {
+            setUpdatesEnabled(false);
+            // Not while Qt is still applying the compositor's request.
+            QMetaObject::invokeMethod(
+                this, [this] { showAnew(); }, Qt::QueuedConnection);
+        }
+        QWidget::changeEvent(event);
+    }
+
+  private:
+    void showAnew() {
+        hide();
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setUpdatesEnabled(true);
+        show();
+        activateWindow();
+    }
+
+    const bool onWayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 };
 
 // The application deletes every window when the platform ends; this pointer
@@ -151,6 +178,7 @@ void createMainWindow(const char* title, const char* pictureName, int clientWidt
     // The whole window is placed, the window manager's frame with it. The
     // position given is the client area's own, so a manager puts its frame
     // around it, not at it.
+    qt::offerMoveAndCloseOnly(mainWindow);
     const FrameExtents frame = qt::frameExtentsBeforeShowing(mainWindow);
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRect screen = primary->geometry();
