@@ -146,6 +146,58 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
     closeAndExpectExitZero(viewer, window);
 }
 
+// The manager activates the window as it comes up; the slider has the keys
+// then, with no click and no Tab.
+TEST_P(UnderWindowManager, EndRightAfterStartPutsTheMarkerOnTheLastWaypoint) {
+    if (std::string(OPENBOX_PROGRAM).empty()) {
+        GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
+    }
+    server().setResolution(GetParam());
+    ASSERT_NO_FATAL_FAILURE(startWindowManager());
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100), kStartTimeout),
+                            markerCircleAround(100, 100)));
+    ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return server().focusedWindow() == window; }))
+        << "openbox never gave the window the keyboard focus";
+
+    server().pressKey(XK_End);
+    const std::vector<Pixel> atLast =
+        markerCircleAround(100, 400) + std::vector<Pixel>{{96, 100, kWhite}, {104, 100, kBlack}};
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, atLast), atLast));
+    closeAndExpectExitZero(viewer, window);
+}
+
+// The window's size is fixed: it asks the manager for moving and closing
+// only (Motif hints), and the manager offers no maximising. openbox still
+// draws its minimise and maximise buttons, the latter doing nothing.
+TEST_P(UnderWindowManager, OffersMovingAndClosingButNoMaximising) {
+    if (std::string(OPENBOX_PROGRAM).empty()) {
+        GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
+    }
+    server().setResolution(GetParam());
+    ASSERT_NO_FATAL_FAILURE(startWindowManager());
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+
+    // Flags, functions, decorations, ...: the functions are given, and they
+    // are move (4) and close (32), without resize (2), minimise (8) or maximise (16).
+    const std::vector<unsigned long> hints = server().values32(window, "_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 2u) << "no Motif hints";
+    EXPECT_EQ(hints[0] & 1, 1u) << "the hints give no functions";
+    EXPECT_EQ(hints[1], 4u | 32u) << "Motif functions 0x" << std::hex << hints[1];
+
+    const std::vector<std::string> actions = server().atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_MOVE"), actions.end());
+    for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_EQ(std::find(actions.begin(), actions.end(), action), actions.end()) << action;
+    closeAndExpectExitZero(viewer, window);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, UnderWindowManager, testing::Values(96, 144),
                          [](const testing::TestParamInfo<int>& info) {
                              return "Dpi" + std::to_string(info.param);

@@ -263,6 +263,33 @@ std::vector<std::string> XServer::atomNames(unsigned long window, const std::str
     return names;
 }
 
+std::vector<unsigned long> XServer::values32(unsigned long window, const std::string& property) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0,
+                           1024, False, AnyPropertyType, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + count);
+        }
+        XFree(data);
+    }
+    return items;
+}
+
+unsigned long XServer::focusedWindow() {
+    Window focused = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    return focused == PointerRoot ? 0 : focused;
+}
+
 std::optional<Picture> XServer::grab(unsigned long window) {
     auto size = geometry(window);
     if (!size)
@@ -318,6 +345,29 @@ void XServer::pressKey(unsigned long keysym) {
     KeyCode code = XKeysymToKeycode(display_, keysym);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XServer::pressKeys(const std::vector<unsigned long>& keysyms) {
+    for (unsigned long keysym : keysyms)
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
+    for (auto key = keysyms.rbegin(); key != keysyms.rend(); ++key)
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *key), False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XServer::movePointer(int x, int y) {
+    // From a corner first, so that the window there sees the pointer enter.
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), kScreenWidth - 1, kScreenHeight - 1,
+                         CurrentTime);
+    XSync(display_, False);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+    XSync(display_, False);
+}
+
+void XServer::clickHere() {
+    XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
     XSync(display_, False);
 }
 

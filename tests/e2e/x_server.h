@@ -93,6 +93,10 @@ class XServer {
     // The names in a property that holds a list of atoms, such as
     // _NET_WM_ALLOWED_ACTIONS.
     std::vector<std::string> atomNames(unsigned long window, const std::string& property);
+    // The 32-bit items of a property of any type, such as _MOTIF_WM_HINTS.
+    std::vector<unsigned long> values32(unsigned long window, const std::string& property);
+    // The window that has the keyboard focus; 0 for none or the pointer's.
+    unsigned long focusedWindow();
     std::optional<Picture> grab(unsigned long window);
     // The whole screen, whatever windows lie on it and beyond its edges.
     std::optional<Picture> grabScreen();
@@ -103,6 +107,13 @@ class XServer {
     bool focus(unsigned long window);
     // Press and release of one key (an X keysym), to whichever window has the focus.
     void pressKey(unsigned long keysym);
+    // Keys held down together, in order, then let go, such as Shift+Tab.
+    void pressKeys(const std::vector<unsigned long>& keysyms);
+    // Moves the pointer to a point of the screen, as a user's hand does:
+    // through the edge of whatever window lies there.
+    void movePointer(int x, int y);
+    // A left click where the pointer is.
+    void clickHere();
     // A left click at a point of the window.
     void click(unsigned long window, int x, int y);
 

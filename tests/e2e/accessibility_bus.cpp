@@ -1,0 +1,165 @@
+#include "accessibility_bus.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text between the quotes that start at `at`; `at` moves past them.
+std::string quoted(const std::string& line, std::size_t& at) {
+    const std::size_t open = line.find('"', at);
+    const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos)
+        return {};
+    at = close + 1;
+    return line.substr(open + 1, close - open - 1);
+}
+
+std::optional<long long> number(const std::string& line, const std::string& key) {
+    const std::size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::stoll(line.substr(at + key.size() + 2));
+}
+
+AccessibleObject parse(const std::string& line) {
+    AccessibleObject object;
+    const std::size_t start = line.find_first_not_of(' ');
+    object.depth = static_cast<int>(start) / 2;
+    std::size_t at = line.find(" \"", start);
+    object.role = line.substr(start, at - start);
+    object.name = quoted(line, at);
+    object.description = quoted(line, at);
+    object.value = number(line, "value");
+    object.minimum = number(line, "min");
+    object.maximum = number(line, "max");
+    object.focused = line.size() >= 8 && line.compare(line.size() - 8, 8, " focused") == 0;
+    return object;
+}
+
+} // namespace
+
+AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& displayName)
+    : folder_(folder), displayName_(displayName) {
+    fs::create_directories(folder_ / "runtime");
+    fs::permissions(folder_ / "runtime", fs::perms::owner_all);
+    const fs::path socket = folder_ / "session-bus";
+    address_ = "unix:path=" + socket.string();
+
+    ChildProcess::Options session;
+    session.arguments = {DBUS_DAEMON_PROGRAM, "--session", "--nofork", "--nopidfile",
+                         "--address=" + address_};
+    session.outputFile = folder_ / "session-bus.log";
+    sessionBus_.emplace(session);
+    if (!waitUntil(kStartTimeout, [&] { return fs::exists(socket); }))
+        throw std::runtime_error("the session bus did not start: " + readFile(session.outputFile));
+
+    // Assistive technology switched on, as the desktop's setting does.
+    ChildProcess::Options launcher;
+    launcher.arguments = {BUS_LAUNCHER_PROGRAM, "--launch-immediately", "--a11y=1"};
+    launcher.environment = environment();
+    launcher.environment.emplace_back("XDG_RUNTIME_DIR", (folder_ / "runtime").string());
+    launcher.unsetEnvironment = {"AT_SPI_BUS_ADDRESS"};
+    if (displayName_.empty())
+        launcher.unsetEnvironment.push_back("DISPLAY");
+    launcher.outputFile = folder_ / "launcher.log";
+    launcher_.emplace(launcher);
+    // Up once the bus answers through the session bus with a desktop.
+    std::string text;
+    if (!waitUntil(kStartTimeout, [&] {
+            const auto objects = tree(&text);
+            return !objects.empty() && objects.front().depth == 0;
+        }))
+        throw std::runtime_error("the accessibility bus did not start: " + text +
+                                 readFile(launcher.outputFile));
+}
+
+std::vector<std::pair<std::string, std::string>> AccessibilityBus::environment() const {
+    return {{"DBUS_SESSION_BUS_ADDRESS", address_}};
+}
+
+ChildProcess::Options AccessibilityBus::probe(const std::string& mode) const {
+    ChildProcess::Options options;
+    options.arguments = {ATSPI_PROBE_PROGRAM, mode};
+    options.environment = environment();
+    options.environment.emplace_back("XDG_RUNTIME_DIR", (folder_ / "runtime").string());
+    // The probe finds the bus through the session bus alone, as on Wayland.
+    options.unsetEnvironment = {"AT_SPI_BUS_ADDRESS", "DISPLAY"};
+    options.outputFile = folder_ / ("probe-" + mode + ".txt");
+    return options;
+}
+
+std::vector<AccessibleObject> AccessibilityBus::tree(std::string* text) {
+    const ChildProcess::Options options = probe("tree");
+    // The output is appended to what a file holds.
+    fs::remove(options.outputFile);
+    std::string output;
+    {
+        ChildProcess reader(options);
+        if (reader.waitForExit(kReactionTimeout) && reader.exitedWith(0))
+            output = readFile(options.outputFile);
+        else
+            output = "the probe " + reader.describeEnd() + ": " + readFile(options.outputFile);
+    }
+    if (text != nullptr)
+        *text = output;
+    std::vector<AccessibleObject> objects;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" \"") != std::string::npos &&
+            line.find(" description=\"") != std::string::npos)
+            objects.push_back(parse(line));
+    return objects;
+}
+
+std::optional<AccessibleObject>
+AccessibilityBus::waitFor(const std::string& role, const std::string& name, Milliseconds timeout,
+                          const std::function<bool(const AccessibleObject&)>& ready) {
+    std::optional<AccessibleObject> found;
+    waitUntil(timeout, [&] {
+        found.reset();
+        for (const AccessibleObject& object : tree())
+            if (object.role == role && object.name == name) {
+                found = object;
+                break;
+            }
+        return found && (!ready || ready(*found));
+    });
+    return found;
+}
+
+void AccessibilityBus::startWatching() {
+    const ChildProcess::Options options = probe("watch");
+    watcher_.emplace(options);
+    if (!waitUntil(kStartTimeout, [&] {
+            return readFile(options.outputFile).find("listening\n") != std::string::npos;
+        }))
+        throw std::runtime_error("the event probe did not start: " + readFile(options.outputFile));
+}
+
+std::vector<std::string> AccessibilityBus::events() {
+    std::vector<std::string> lines;
+    std::istringstream text(readFile(folder_ / "probe-watch.txt"));
+    for (std::string line; std::getline(text, line);)
+        if (line != "listening")
+            lines.push_back(line);
+    return lines;
+}
+
+std::string describe(const AccessibleObject& object) {
+    std::ostringstream text;
+    text << object.role << " \"" << object.name << "\" description=\"" << object.description
+         << "\"";
+    if (object.value)
+        text << " value=" << *object.value << " min=" << object.minimum.value_or(-1)
+             << " max=" << object.maximum.value_or(-1);
+    if (object.focused)
+        text << " focused";
+    return text.str();
+}
+
+} // namespace e2e

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "process.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+// One object of the accessibility tree, as a screen reader reads it.
+struct AccessibleObject {
+    int depth = 0; // 0 for the desktop, 1 for an application, 2 for its windows
+    std::string role;
+    std::string name;
+    std::string description;
+    std::optional<long long> value;
+    std::optional<long long> minimum;
+    std::optional<long long> maximum;
+    bool focused = false;
+};
+
+// A private D-Bus session bus and, beside it, the accessibility bus as a
+// desktop has them with assistive technology switched on (at-spi2-core's
+// launcher). Programs find them through environment(); both end with the object.
+class AccessibilityBus {
+  public:
+    // `displayName` is the X server the launcher announces the bus on, or empty.
+    AccessibilityBus(const std::filesystem::path& folder, const std::string& displayName);
+    AccessibilityBus(const AccessibilityBus&) = delete;
+    AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+
+    // What a program on this desktop needs to reach the buses: the session
+    // bus, where it asks for the accessibility bus.
+    std::vector<std::pair<std::string, std::string>> environment() const;
+
+    // The objects on the bus now, in the order the probe walked them; the
+    // probe's own text in `text` for messages.
+    std::vector<AccessibleObject> tree(std::string* text = nullptr);
+    // The first object with this role and name, once it is there and
+    // `ready` holds for it, within `timeout`.
+    std::optional<AccessibleObject>
+    waitFor(const std::string& role, const std::string& name, Milliseconds timeout,
+            const std::function<bool(const AccessibleObject&)>& ready = nullptr);
+
+    // From now on the events a screen reader follows are written down, one a
+    // line: "type role \"name\" \"text the event carries\"".
+    void startWatching();
+    std::vector<std::string> events();
+
+  private:
+    ChildProcess::Options probe(const std::string& mode) const;
+
+    std::filesystem::path folder_;
+    std::string displayName_;
+    std::string address_;
+    std::optional<ChildProcess> sessionBus_;
+    std::optional<ChildProcess> launcher_;
+    std::optional<ChildProcess> watcher_;
+};
+
+std::string describe(const AccessibleObject& object);
+
+} // namespace e2e

@@ -1,0 +1,319 @@
+// What a screen reader learns of the Linux program, read through AT-SPI as a
+// screen reader reads it, and the keyboard from the first moment on: on X
+// without a window manager, and on Wayland (weston, the program without X),
+// where a maximise request must not end the program either.
+
+#include "accessibility_bus.h"
+#include "linux_viewer.h"
+#include "viewer_checks.h"
+#include "viewer_test.h"
+#include "x_server.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the train stands on the rectangle table, in the slider's description.
+constexpr const char* kAtFirstPicture = "Zug 1 zwischen Wegpunkt 1 und 2 von 4";
+constexpr const char* kAtEnd = "Zug 1 an Wegpunkt 4 von 4";
+constexpr const char* kOneStepBack = "Zug 1 zwischen Wegpunkt 3 und 4 von 4";
+
+// The event that tells a screen reader following the slider where the train
+// now stands, the text in it.
+std::string descriptionEvent(const std::string& text) {
+    return "object:property-change:accessible-description slider \"Zugposition\" \"" + text + "\"";
+}
+
+std::string listed(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+// A desktop with a screen reader's buses; the viewer started on it finds them.
+class WithAssistiveTechnology : public LinuxViewerTest {
+  protected:
+    void SetUp() override {
+        if (std::string(ATSPI_PROBE_PROGRAM).empty()) {
+            GTEST_SKIP() << "the AT-SPI probe was not built (apt-get install libatspi2.0-dev "
+                            "at-spi2-core dbus-daemon)";
+        }
+        LinuxViewerTest::SetUp();
+        bus_.emplace(scratch() / "a11y", server().displayName());
+        // A screen reader listens before the program starts.
+        bus_->startWatching();
+    }
+    void TearDown() override {
+        bus_.reset();
+        LinuxViewerTest::TearDown();
+    }
+
+    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
+        ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
+        for (const auto& entry : bus_->environment())
+            options.environment.push_back(entry);
+        return options;
+    }
+
+    AccessibilityBus& bus() { return *bus_; }
+
+    // The slider once its description reads `description` (and, where given,
+    // its value is `value`); a failure that shows the tree otherwise.
+    std::optional<AccessibleObject> sliderDescribing(const std::string& description,
+                                                     std::optional<long long> value = {},
+                                                     Milliseconds timeout = kReactionTimeout) {
+        auto slider = bus().waitFor("slider", "Zugposition", timeout, [&](const auto& object) {
+            return object.description == description && (!value || object.value == value);
+        });
+        if (!slider || slider->description != description || (value && slider->value != value)) {
+            std::string tree;
+            bus().tree(&tree);
+            ADD_FAILURE() << "no slider \"Zugposition\" describing \"" << description << "\""
+                          << (value ? " at " + std::to_string(*value) : std::string()) << ":\n"
+                          << tree;
+            return std::nullopt;
+        }
+        return slider;
+    }
+
+    // Waits until the screen reader has heard that the train stands at `text`.
+    bool heardThatTheTrainIs(const std::string& text) {
+        return waitUntil(kReactionTimeout, [&] {
+            const auto events = bus().events();
+            return std::find(events.begin(), events.end(), descriptionEvent(text)) != events.end();
+        });
+    }
+
+  private:
+    std::optional<AccessibilityBus> bus_;
+};
+
+TEST_F(WithAssistiveTechnology, WindowSliderAndPictureCarryRoleNameValueAndWhereTheTrainIs) {
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    const unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+
+    // The first picture is described, and the change announced.
+    ASSERT_TRUE(sliderDescribing(kAtFirstPicture, 0, kStartTimeout));
+    EXPECT_TRUE(heardThatTheTrainIs(kAtFirstPicture)) << listed(bus().events());
+
+    std::string text;
+    const std::vector<AccessibleObject> objects = bus().tree(&text);
+    const auto frame = std::find_if(objects.begin(), objects.end(), [](const auto& object) {
+        return object.role == "frame" && object.name == "Wegpunkte";
+    });
+    ASSERT_NE(frame, objects.end()) << "no frame \"Wegpunkte\":\n" << text;
+    // Its children, in any order: the slider with its value and range, and the picture.
+    std::vector<std::string> children;
+    for (auto child = frame + 1; child != objects.end() && child->depth > frame->depth; ++child)
+        if (child->depth == frame->depth + 1)
+            children.push_back(describe(*child));
+    std::sort(children.begin(), children.end());
+    EXPECT_EQ(children, (std::vector<std::string>{
+                            "image \"Strecke\" description=\"\"",
+                            std::string("slider \"Zugposition\" description=\"") + kAtFirstPicture +
+                                "\" value=0 min=0 max=10000 focused"}))
+        << text;
+
+    // No click: the keys reach the slider from the start, and Tab and
+    // Shift+Tab leave them there, the slider being the only control.
+    ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return server().focusedWindow() == window; }))
+        << "the window never had the keyboard focus";
+    server().pressKey(XK_Tab);
+    server().pressKeys({XK_Shift_L, XK_Tab});
+    server().pressKey(XK_End);
+    EXPECT_TRUE(sliderDescribing(kAtEnd, 10000));
+    EXPECT_TRUE(heardThatTheTrainIs(kAtEnd)) << listed(bus().events());
+
+    server().pressKey(XK_Left);
+    EXPECT_TRUE(sliderDescribing(kOneStepBack, 9999));
+    EXPECT_TRUE(heardThatTheTrainIs(kOneStepBack)) << listed(bus().events());
+    // The picture drawn again when the key is let go tells nothing new, and
+    // is not announced again.
+    const auto events = bus().events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), descriptionEvent(kAtEnd)), 1)
+        << listed(events);
+
+    closeAndExpectExitZero(viewer, window);
+}
+
+// weston draws its screen into a window on the test's X server, so that keys
+// and clicks reach it as a user's would; the viewer itself has no X server,
+// only weston, as on a Wayland desktop.
+class OnWeston : public WithAssistiveTechnology {
+  protected:
+    void SetUp() override {
+        if (std::string(WESTON_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty()) {
+            GTEST_SKIP() << "weston or Qt's Wayland platform is not installed "
+                            "(apt-get install weston qt6-wayland)";
+        }
+        WithAssistiveTechnology::SetUp();
+        if (IsSkipped())
+            return;
+        const fs::path runtime = scratch() / "weston-runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        ChildProcess::Options options;
+        options.arguments = {WESTON_PROGRAM,
+                             "--backend=x11-backend.so",
+                             "--use-pixman",
+                             "--width=1024",
+                             "--height=768",
+                             "--socket=wayland-test",
+                             "--idle-time=0",
+                             "--log=" + logPath().string(),
+                             "--logger-scopes=log,proto"};
+        options.environment = {{"XDG_RUNTIME_DIR", runtime.string()},
+                               {"DISPLAY", server().displayName()}};
+        options.unsetEnvironment = {"WAYLAND_DISPLAY"};
+        options.outputFile = scratch() / "weston.out";
+        compositor_.emplace(options);
+        socket_ = runtime / "wayland-test";
+        ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return fs::exists(socket_); }))
+            << "weston did not open its socket: " << readFile(options.outputFile);
+        // Keys go where the pointer is, weston's screen, as nothing else
+        // manages the X server's focus.
+        server().movePointer(1000, 740);
+    }
+    void TearDown() override {
+        compositor_.reset();
+        WithAssistiveTechnology::TearDown();
+    }
+
+    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
+        ChildProcess::Options options = WithAssistiveTechnology::viewerOptions(number, user);
+        std::erase_if(options.environment, [](const auto& entry) {
+            return entry.first == "DISPLAY" || entry.first == "QT_QPA_PLATFORM";
+        });
+        options.environment.emplace_back("WAYLAND_DISPLAY", socket_.string());
+        options.unsetEnvironment.push_back("DISPLAY");
+        options.unsetEnvironment.push_back("QT_QPA_PLATFORM");
+        return options;
+    }
+
+    fs::path logPath() const { return scratch() / "weston.log"; }
+    std::string compositorLog() { return readFile(logPath()); }
+
+    // The window's geometry as the viewer last told weston, "W x H"; empty
+    // before it did.
+    std::string lastWindowGeometry(std::size_t from = 0) {
+        static const std::regex geometry(R"(set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\))");
+        const std::string log = compositorLog().substr(std::min(from, compositorLog().size()));
+        std::string last;
+        for (auto match = std::sregex_iterator(log.begin(), log.end(), geometry);
+             match != std::sregex_iterator(); ++match)
+            last = (*match)[1].str() + " x " + (*match)[2].str();
+        return last;
+    }
+
+    // Starts the viewer and waits for its first picture, described.
+    ChildProcess& startAndWaitForTheFirstPicture() {
+        writeFile(tablePath(), kRectangleTable);
+        ChildProcess& viewer = startViewer();
+        EXPECT_TRUE(sliderDescribing(kAtFirstPicture, 0, kStartTimeout))
+            << "the viewer " << viewer.describeEnd() << "\n"
+            << readFile(logOf(1));
+        return viewer;
+    }
+
+  private:
+    std::optional<ChildProcess> compositor_;
+    fs::path socket_;
+};
+
+TEST_F(OnWeston, EndRightAfterStartMovesTheTrain) {
+    ChildProcess& viewer = startAndWaitForTheFirstPicture();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(server().windowsTitled(kWindowTitle).empty()) << "a window on X as well";
+    server().pressKey(XK_End);
+    EXPECT_TRUE(sliderDescribing(kAtEnd, 10000)) << "the viewer " << viewer.describeEnd();
+}
+
+// Where the drawing area lies on the screen: its top-left pixel, the first of
+// the first row with 800 white pixels in a row.
+std::optional<std::pair<int, int>> drawingAreaOnScreen(const Picture& screen) {
+    for (int y = 0; y < screen.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < screen.width(); ++x) {
+            run = screen.at(x, y) == kWhite ? run + 1 : 0;
+            if (run == 800)
+                return std::pair{x - 799, y};
+        }
+    }
+    return std::nullopt;
+}
+
+enum class MaximiseRequest { Compositor, TitleBarButton };
+
+class MaximiseOnWeston : public OnWeston, public testing::WithParamInterface<MaximiseRequest> {};
+
+TEST_P(MaximiseOnWeston, LeavesTheProgramRunningAtItsSize) {
+    ChildProcess& viewer = startAndWaitForTheFirstPicture();
+    ASSERT_FALSE(HasFailure());
+    const std::string sizeAtStart = lastWindowGeometry();
+    ASSERT_FALSE(sizeAtStart.empty()) << compositorLog();
+    const std::size_t before = compositorLog().size();
+
+    if (GetParam() == MaximiseRequest::Compositor) {
+        // weston's own key for maximising the focused window.
+        server().pressKeys({XK_Super_L, XK_Shift_L, XK_m});
+    } else {
+        // Qt's title bar is 30 pixels high above the drawing area, its
+        // maximise button the middle one of three 18-pixel buttons at the right.
+        std::optional<std::pair<int, int>> area;
+        ASSERT_TRUE(waitUntil(kStartTimeout, [&] {
+            const auto screen = server().grabScreen();
+            area = screen ? drawingAreaOnScreen(*screen) : std::nullopt;
+            return area.has_value();
+        })) << "the drawing area is not on weston's screen";
+        server().movePointer(area->first + 763, area->second - 15);
+        server().clickHere();
+    }
+    // The compositor asked for the maximised size, whoever asked it to.
+    const std::regex maximised(R"(xdg_toplevel@\d+\.configure\([1-9]\d*, [1-9]\d*, array\))");
+    ASSERT_TRUE(waitUntil(kReactionTimeout,
+                          [&] {
+                              const std::string log = compositorLog().substr(before);
+                              return std::regex_search(log, maximised);
+                          }))
+        << "weston never maximised the window:\n"
+        << compositorLog().substr(before);
+    // The window comes back at its size, and the program takes keys as before.
+    EXPECT_TRUE(waitUntil(kReactionTimeout,
+                          [&] {
+                              const std::string log = compositorLog().substr(before);
+                              std::smatch request;
+                              return std::regex_search(log, request, maximised) &&
+                                     lastWindowGeometry(before + request.position() +
+                                                        request.length()) == sizeAtStart;
+                          }))
+        << "the window is " << lastWindowGeometry(before) << ", " << sizeAtStart << " at start";
+    server().pressKey(XK_End);
+    EXPECT_TRUE(sliderDescribing(kAtEnd, 10000));
+    EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd() << "\n"
+                                  << readFile(logOf(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Request, MaximiseOnWeston,
+                         testing::Values(MaximiseRequest::Compositor,
+                                         MaximiseRequest::TitleBarButton),
+                         [](const testing::TestParamInfo<MaximiseRequest>& info) {
+                             return info.param == MaximiseRequest::Compositor
+                                        ? std::string("ByTheCompositor")
+                                        : std::string("ByQtsTitleBarButton");
+                         });
+
+} // namespace
+} // namespace e2e
