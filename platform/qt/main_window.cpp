@@ -133,9 +133,9 @@ class MainWindow : public QWidget {
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::WindowStateChange && onWayland_ && isMaximized()) {
             setUpdatesEnabled(false);
-            // Not while Qt is still applying the compositor's request.
-            QMetaObject::invokeMethod(
-                this, [this] { showAnew(); }, Qt::QueuedConnection);
+            // Not while Qt is still applying the compositor's request, nor
+            // before the input that asked for it is through.
+            QTimer::singleShot(kShowAnewAfterMs, this, [this] { showAnew(); });
         }
         QWidget::changeEvent(event);
     }
@@ -149,6 +149,7 @@ class MainWindow : public QWidget {
         activateWindow();
     }
 
+    static constexpr int kShowAnewAfterMs = 200;
     const bool onWayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 };
 
