@@ -11,10 +11,10 @@
 
 #include <X11/keysym.h>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -206,16 +206,38 @@ class OnWeston : public WithAssistiveTechnology {
     fs::path logPath() const { return scratch() / "weston.log"; }
     std::string compositorLog() { return readFile(logPath()); }
 
-    // The window's geometry as the viewer last told weston, "W x H"; empty
-    // before it did.
+    // The window's geometry as the viewer last told weston, "W x H", in the
+    // log from `from` on; empty where it told none.
     std::string lastWindowGeometry(std::size_t from = 0) {
-        static const std::regex geometry(R"(set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\))");
-        const std::string log = compositorLog().substr(std::min(from, compositorLog().size()));
+        const std::string log = compositorLog();
+        const std::string request = "set_window_geometry(";
         std::string last;
-        for (auto match = std::sregex_iterator(log.begin(), log.end(), geometry);
-             match != std::sregex_iterator(); ++match)
-            last = (*match)[1].str() + " x " + (*match)[2].str();
+        for (std::size_t at = log.find(request, from); at != std::string::npos;
+             at = log.find(request, at + 1)) {
+            int x = 0, y = 0, width = 0, height = 0;
+            if (std::sscanf(log.c_str() + at + request.size(), "%d, %d, %d, %d", &x, &y, &width,
+                            &height) == 4)
+                last = std::to_string(width) + " x " + std::to_string(height);
+        }
         return last;
+    }
+
+    // Where the first configure with a size (weston's maximised one) ends in
+    // the log from `from` on.
+    std::optional<std::size_t> maximisedConfigure(std::size_t from) {
+        const std::string log = compositorLog();
+        const std::string event = ".configure(";
+        for (std::size_t at = log.find(event, from); at != std::string::npos;
+             at = log.find(event, at + 1)) {
+            const std::size_t line = log.rfind('\n', at);
+            int width = 0, height = 0;
+            // No line break before it: npos + 1 is the log's start.
+            if (log.substr(line + 1, at - line).find("xdg_toplevel@") != std::string::npos &&
+                std::sscanf(log.c_str() + at + event.size(), "%d, %d", &width, &height) == 2 &&
+                width > 0 && height > 0)
+                return at + event.size();
+        }
+        return std::nullopt;
     }
 
     // Starts the viewer and waits for its first picture, described.
@@ -282,23 +304,13 @@ TEST_P(MaximiseOnWeston, LeavesTheProgramRunningAtItsSize) {
         server().clickHere();
     }
     // The compositor asked for the maximised size, whoever asked it to.
-    const std::regex maximised(R"(xdg_toplevel@\d+\.configure\([1-9]\d*, [1-9]\d*, array\))");
-    ASSERT_TRUE(waitUntil(kReactionTimeout,
-                          [&] {
-                              const std::string log = compositorLog().substr(before);
-                              return std::regex_search(log, maximised);
-                          }))
+    ASSERT_TRUE(waitUntil(kReactionTimeout, [&] { return maximisedConfigure(before).has_value(); }))
         << "weston never maximised the window:\n"
         << compositorLog().substr(before);
     // The window comes back at its size, and the program takes keys as before.
-    EXPECT_TRUE(waitUntil(kReactionTimeout,
-                          [&] {
-                              const std::string log = compositorLog().substr(before);
-                              std::smatch request;
-                              return std::regex_search(log, request, maximised) &&
-                                     lastWindowGeometry(before + request.position() +
-                                                        request.length()) == sizeAtStart;
-                          }))
+    EXPECT_TRUE(
+        waitUntil(kReactionTimeout,
+                  [&] { return lastWindowGeometry(*maximisedConfigure(before)) == sizeAtStart; }))
         << "the window is " << lastWindowGeometry(before) << ", " << sizeAtStart << " at start";
     server().pressKey(XK_End);
     EXPECT_TRUE(sliderDescribing(kAtEnd, 10000));
