@@ -4,7 +4,8 @@
 
 namespace platform::win32 {
 
-// The main window's class, registered at start-up under the program's name.
+// The main window as the rest of the backend sees it: its class, registered
+// at start-up under the program's name, and the window once it is made.
 void registerMainWindowClass(const char* programName);
 void unregisterMainWindowClass();
 
