@@ -5,7 +5,7 @@
 #include "platform/display_scaling.h"
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
-#include "platform/win32/main_window_handle.h"
+#include "platform/win32/main_window.h"
 #include "platform/win32/memory_bitmap.h"
 #include "platform/win32/picture_surface.h"
 #include "platform/win32/system_library.h"
