@@ -3,6 +3,7 @@
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
 #include "platform/picture.h"
+#include "platform/win32/accessibility.h"
 #include "platform/win32/main_window_handle.h"
 #include "platform/win32/memory_bitmap.h"
 #include "platform/win32/picture_surface.h"
@@ -171,6 +172,11 @@ LRESULT CALLBACK handleSliderMessage(HWND control, UINT message, WPARAM wParam, 
         EndPaint(control, &paint);
         return 0;
     }
+    case WM_GETOBJECT:
+        if (LRESULT object =
+                win32::answerSliderObjectRequest(control, win32::sliderDescription, wParam, lParam))
+            return object;
+        break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(control, handleSliderMessage, id);
         break;
@@ -243,6 +249,11 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT:
         paintWindow(target);
         return 0;
+    case WM_GETOBJECT:
+        if (LRESULT object = win32::answerWindowObjectRequest(target, slider, win32::pictureName,
+                                                              wParam, lParam))
+            return object;
+        return DefWindowProcW(target, message, wParam, lParam);
     default:
         return DefWindowProcW(target, message, wParam, lParam);
     }
