@@ -205,26 +205,18 @@ class AccessibleObject : public IAccessible {
         return valid != S_OK ? valid : giveText(this->description(child.lVal), description);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-        if (role == nullptr)
-            return E_POINTER;
-        role->vt = VT_EMPTY;
-        const HRESULT valid = check(child);
-        if (valid != S_OK)
-            return valid;
-        giveNumber(this->role(child.lVal), role);
-        return S_OK;
+        return answerNumber(child, role, [&] {
+            giveNumber(this->role(child.lVal), role);
+            return S_OK;
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        if (state == nullptr)
-            return E_POINTER;
-        state->vt = VT_EMPTY;
-        const HRESULT valid = check(child);
-        if (valid != S_OK)
-            return valid;
-        if (child.lVal == CHILDID_SELF)
-            return standard_->get_accState(child, state);
-        giveNumber(elementState(child.lVal), state);
-        return S_OK;
+        return answerNumber(child, state, [&] {
+            if (child.lVal == CHILDID_SELF)
+                return standard_->get_accState(child, state);
+            giveNumber(elementState(child.lVal), state);
+            return S_OK;
+        });
     }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
                                           VARIANT child) override {
@@ -362,6 +354,16 @@ class AccessibleObject : public IAccessible {
         if (child.vt != VT_I4 || child.lVal < CHILDID_SELF || child.lVal > elementCount())
             return E_INVALIDARG;
         return S_OK;
+    }
+
+    // A number such as the role, for the object itself or one of its elements.
+    template <typename Answer>
+    HRESULT answerNumber(const VARIANT& child, VARIANT* out, Answer answer) const {
+        if (out == nullptr)
+            return E_POINTER;
+        out->vt = VT_EMPTY;
+        const HRESULT valid = check(child);
+        return valid != S_OK ? valid : answer();
     }
 
     template <typename Call> HRESULT onSelf(const VARIANT& child, BSTR* text, Call call) const {

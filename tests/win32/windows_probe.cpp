@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -144,12 +145,22 @@ std::string textOf(IAccessible* object, LONG child, TextProperty property) {
     return result;
 }
 
+using NumberProperty = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, VARIANT*);
+
+// A number such as the role, or none when the object gives none.
+std::optional<LONG> numberOf(IAccessible* object, LONG child, NumberProperty property) {
+    VARIANT number{};
+    std::optional<LONG> result;
+    if ((object->*property)(childId(child), &number) == S_OK && number.vt == VT_I4)
+        result = number.lVal;
+    VariantClear(&number);
+    return result;
+}
+
 std::string roleOf(IAccessible* object, LONG child) {
-    VARIANT role{};
-    if (object->get_accRole(childId(child), &role) != S_OK || role.vt != VT_I4) {
-        VariantClear(&role);
+    const std::optional<LONG> role = numberOf(object, child, &IAccessible::get_accRole);
+    if (!role)
         return "no role";
-    }
     const struct {
         LONG role;
         const char* name;
@@ -158,17 +169,15 @@ std::string roleOf(IAccessible* object, LONG child) {
                  {ROLE_SYSTEM_GRAPHIC, "graphic"},
                  {ROLE_SYSTEM_SLIDER, "slider"}};
     for (const auto& known : names)
-        if (known.role == role.lVal)
+        if (known.role == *role)
             return known.name;
-    return "role " + std::to_string(role.lVal);
+    return "role " + std::to_string(*role);
 }
 
 std::string stateOf(IAccessible* object, LONG child) {
-    VARIANT state{};
-    if (object->get_accState(childId(child), &state) != S_OK || state.vt != VT_I4) {
-        VariantClear(&state);
+    const std::optional<LONG> state = numberOf(object, child, &IAccessible::get_accState);
+    if (!state)
         return "no state";
-    }
     const struct {
         LONG flag;
         const char* name;
@@ -176,7 +185,7 @@ std::string stateOf(IAccessible* object, LONG child) {
                  {STATE_SYSTEM_READONLY, "readonly"},       {STATE_SYSTEM_INVISIBLE, "invisible"},
                  {STATE_SYSTEM_OFFSCREEN, "offscreen"},     {STATE_SYSTEM_FOCUSABLE, "focusable"}};
     std::string names;
-    LONG rest = state.lVal;
+    LONG rest = *state;
     for (const auto& known : flags)
         if ((rest & known.flag) != 0) {
             names += std::string(names.empty() ? "" : " ") + known.name;
