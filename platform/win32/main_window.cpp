@@ -4,6 +4,7 @@
 #include "platform/display_scaling.h"
 #include "platform/event_queue.h"
 #include "platform/picture.h"
+#include "platform/win32/accessibility.h"
 #include "platform/win32/picture_surface.h"
 #include "platform/win32/slider_overlay.h"
 #include "platform/win32/utf16.h"
@@ -81,6 +82,20 @@ int startupShowCommand() {
     return startup.wShowWindow;
 }
 
+// The slider answers assistive technology with an object of its own; a
+// subclass beside the overlay's, which is about painting.
+LRESULT CALLBACK handleSliderObjectRequest(HWND slider, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR) {
+    if (message == WM_GETOBJECT) {
+        if (LRESULT object =
+                win32::answerSliderObjectRequest(slider, state.sliderDescription, wParam, lParam))
+            return object;
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(slider, handleSliderObjectRequest, id);
+    }
+    return DefSubclassProc(slider, message, wParam, lParam);
+}
+
 void paintWindow(HWND target) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(target, &paint);
@@ -144,6 +159,11 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT:
         paintWindow(target);
         return 0;
+    case WM_GETOBJECT:
+        if (LRESULT object = win32::answerWindowObjectRequest(target, state.slider,
+                                                              state.pictureName, wParam, lParam))
+            return object;
+        return DefWindowProcW(target, message, wParam, lParam);
     default:
         return DefWindowProcW(target, message, wParam, lParam);
     }
@@ -241,6 +261,7 @@ void createSlider(const char* name, int left, int top, int width, int height, in
     if (state.slider == nullptr)
         return;
     win32::overlayPictureOnSlider(state.slider);
+    SetWindowSubclass(state.slider, handleSliderObjectRequest, 0, 0);
     // Line and page size stay the control's own.
     SendMessageW(state.slider, TBM_SETRANGEMIN, FALSE, minimum);
     SendMessageW(state.slider, TBM_SETRANGEMAX, FALSE, maximum);
