@@ -1,5 +1,5 @@
 #include "platform/backend.h"
-#include "platform/win32/main_window_handle.h"
+#include "platform/win32/main_window.h"
 #include "platform/win32/timer_resolution.h"
 
 #include <windows.h>

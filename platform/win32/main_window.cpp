@@ -1,48 +1,54 @@
+#include "platform/win32/main_window.h"
+
 #include "platform/backend.h"
 #include "platform/display_scaling.h"
-#include "platform/drawing.h"
 #include "platform/event_queue.h"
 #include "platform/picture.h"
-#include "platform/win32/main_window_handle.h"
-#include "platform/win32/memory_bitmap.h"
+#include "platform/win32/accessibility.h"
 #include "platform/win32/picture_surface.h"
+#include "platform/win32/slider_overlay.h"
 #include "platform/win32/utf16.h"
 
 #include <string>
 #include <utility>
-#include <vector>
 #include <windows.h>
 // The common controls need the types above.
 #include <commctrl.h>
 
+// The window keeps its client size whoever asks, which takes four places,
+// each for what the others do not see:
+// - startupShowCommand: a starter's "Run: Maximised" shows it normally;
+// - after the first ShowWindow: Windows may apply that maximised state anyway;
+// - keepSize, on WM_WINDOWPOSCHANGING: any new size, a maximise from another
+//   program included, is the client size again;
+// - WM_GETMINMAXINFO: the sizes that the system offers for dragging and
+//   maximising are that size alone.
 namespace platform {
 
 namespace {
 
 // Window menu and close button, a thin fixed border: no resizing, no minimise
-// or maximise. The slider is a child window, which Windows always shows above
-// its parent's drawing, so the window paints around it (WS_CLIPCHILDREN) and
-// the slider paints the picture's drawn pixels over itself: lines beyond the
-// drawing area cover it as they cover the rest of the strip, and its thumb
-// still takes clicks and keys.
+// or maximise. The slider paints the picture's drawn pixels over itself
+// (slider_overlay.h); the window paints around it (WS_CLIPCHILDREN).
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kSliderStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ;
 
-std::wstring className;
-HWND window = nullptr;
-HWND slider = nullptr;
-// The client area's size in device pixels, which the window keeps.
-SIZE clientSize{};
-
-// The colour that dialogs and controls fill their face with, as a picture pixel.
-std::uint32_t faceColour() {
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    return pixelOf({GetRValue(face), GetGValue(face), GetBValue(face)});
-}
+// The one main window of the program, with its class and its trackbar.
+struct WindowState {
+    std::wstring className;
+    HWND window = nullptr;
+    HWND slider = nullptr;
+    // The client area's size in device pixels, which the window keeps.
+    SIZE clientSize{};
+    // What assistive technology is told of the picture and the slider.
+    std::wstring pictureName;
+    std::wstring sliderDescription;
+};
+WindowState state;
 
 // The window's size with its frame and caption, for the client size.
 SIZE outerSize() {
-    RECT outer{0, 0, clientSize.cx, clientSize.cy};
+    RECT outer{0, 0, state.clientSize.cx, state.clientSize.cy};
     AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
     return {outer.right - outer.left, outer.bottom - outer.top};
 }
@@ -76,114 +82,24 @@ int startupShowCommand() {
     return startup.wShowWindow;
 }
 
-// Paints `area` of the client area: the picture, whose pixels never drawn
-// hold the background, and the background wherever the picture does not
-// reach, so that no part of the window is ever left unpainted.
-void paintClientArea(HDC dc, const RECT& area) {
-    HDC picture = win32::pictureDeviceContext();
-    const PixelBuffer pixels = win32::picturePixels();
-    const RECT whole{0, 0, picture != nullptr ? pixels.width : 0,
-                     picture != nullptr ? pixels.height : 0};
-    RECT covered{};
-    IntersectRect(&covered, &area, &whole);
-    if (!EqualRect(&covered, &area))
-        FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
-    if (!IsRectEmpty(&covered))
-        BitBlt(dc, covered.left, covered.top, covered.right - covered.left,
-               covered.bottom - covered.top, picture, covered.left, covered.top, SRCCOPY);
-}
-
-// The slider's client area on the picture.
-RECT sliderOnPicture() {
-    RECT bounds{};
-    GetClientRect(slider, &bounds);
-    MapWindowPoints(slider, window, reinterpret_cast<POINT*>(&bounds), 2);
-    return bounds;
-}
-
-// The pixels drawn on the picture where the slider lies, row by row, and 0
-// where nothing was drawn.
-std::vector<std::uint32_t> drawnOverSlider(const RECT& bounds) {
-    const PixelBuffer picture = win32::picturePixels();
-    std::vector<std::uint32_t> drawn;
-    drawn.reserve(static_cast<std::size_t>(bounds.right - bounds.left) *
-                  static_cast<std::size_t>(bounds.bottom - bounds.top));
-    for (int y = bounds.top; y < bounds.bottom; ++y)
-        for (int x = bounds.left; x < bounds.right; ++x) {
-            const bool inside = x >= 0 && y >= 0 && x < picture.width && y < picture.height;
-            const std::uint32_t pixel =
-                inside ? picture.bits[std::ptrdiff_t{y} * picture.stride + x] : 0;
-            drawn.push_back(win32::isDrawn(pixel) ? pixel : 0);
-        }
-    return drawn;
-}
-
-// What the slider showed of the picture when it last painted itself, and
-// where it paints itself first, off the screen, so that the thumb never shows
-// without the picture.
-std::vector<std::uint32_t> shownOverSlider;
-win32::MemoryBitmap sliderImage;
-
-// The slider as the control paints itself, and over it the pixels of the
-// picture that were drawn where it lies.
-void paintSlider(HWND control, HDC dc, const RECT& area) {
-    const RECT bounds = sliderOnPicture();
-    const int width = bounds.right - bounds.left;
-    const int height = bounds.bottom - bounds.top;
-    if (sliderImage.pixels().width != width || sliderImage.pixels().height != height)
-        sliderImage = win32::MemoryBitmap(width, height);
-    if (!sliderImage) {
-        DefSubclassProc(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        return;
+// The slider answers assistive technology with an object of its own; a
+// subclass beside the overlay's, which is about painting.
+LRESULT CALLBACK handleSliderObjectRequest(HWND slider, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR) {
+    if (message == WM_GETOBJECT) {
+        if (LRESULT object =
+                win32::answerSliderObjectRequest(slider, state.sliderDescription, wParam, lParam))
+            return object;
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(slider, handleSliderObjectRequest, id);
     }
-    HDC image = sliderImage.dc();
-    // What lies under the control, for the parts that it leaves to its parent.
-    SetViewportOrgEx(image, -bounds.left, -bounds.top, nullptr);
-    paintClientArea(image, bounds);
-    SetViewportOrgEx(image, 0, 0, nullptr);
-    DefSubclassProc(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(image), PRF_CLIENT);
-    GdiFlush();
-
-    shownOverSlider = drawnOverSlider(bounds);
-    const std::uint32_t* drawn = shownOverSlider.data();
-    for (int y = 0; y < height; ++y) {
-        std::uint32_t* row = sliderImage.row(y);
-        for (int x = 0; x < width; ++x, ++drawn)
-            if (*drawn != 0)
-                row[x] = *drawn;
-    }
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, image,
-           area.left, area.top, SRCCOPY);
-}
-
-LRESULT CALLBACK handleSliderMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR) {
-    switch (message) {
-    case WM_ERASEBKGND:
-        // The paint below covers every pixel.
-        return 1;
-    case WM_PAINT: {
-        if (wParam != 0)
-            break;
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(control, &paint);
-        paintSlider(control, dc, paint.rcPaint);
-        EndPaint(control, &paint);
-        return 0;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(control, handleSliderMessage, id);
-        break;
-    default:
-        break;
-    }
-    return DefSubclassProc(control, message, wParam, lParam);
+    return DefSubclassProc(slider, message, wParam, lParam);
 }
 
 void paintWindow(HWND target) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(target, &paint);
-    paintClientArea(dc, paint.rcPaint);
+    win32::paintPicture(dc, paint.rcPaint);
     EndPaint(target, &paint);
 }
 
@@ -206,7 +122,7 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_HSCROLL:
         // Every notification of the trackbar, the end of an action included.
-        if (slider != nullptr && reinterpret_cast<HWND>(lParam) == slider)
+        if (state.slider != nullptr && reinterpret_cast<HWND>(lParam) == state.slider)
             postSliderNotification();
         return 0;
     case WM_CLOSE:
@@ -216,8 +132,8 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
     case WM_SETFOCUS:
         // The slider is the one control that takes keys, so activating the
         // window gives it the focus, as a dialog does.
-        if (slider != nullptr)
-            SetFocus(slider);
+        if (state.slider != nullptr)
+            SetFocus(state.slider);
         return 0;
     case WM_GETMINMAXINFO: {
         auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
@@ -232,9 +148,9 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
         // The background takes the new face colour, the drawn picture stays.
         // Windows leaves it to each top-level window to tell its common
         // controls.
-        win32::setPictureBackground(faceColour());
-        if (slider != nullptr)
-            SendMessageW(slider, message, wParam, lParam);
+        win32::takeFaceColour();
+        if (state.slider != nullptr)
+            SendMessageW(state.slider, message, wParam, lParam);
         RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
         return 0;
     case WM_ERASEBKGND:
@@ -243,20 +159,23 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT:
         paintWindow(target);
         return 0;
+    case WM_GETOBJECT:
+        if (LRESULT object = win32::answerWindowObjectRequest(target, state.slider,
+                                                              state.pictureName, wParam, lParam))
+            return object;
+        return DefWindowProcW(target, message, wParam, lParam);
     default:
         return DefWindowProcW(target, message, wParam, lParam);
     }
 }
 
-// Synchronous, so the picture is on the screen before the caller goes on. The
-// slider paints itself again only when the pixels drawn over it change, which
-// costs more than the rest.
+// Synchronous, so the picture is on the screen before the caller goes on.
 void showPicture() {
-    if (window == nullptr)
+    if (state.window == nullptr)
         return;
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    if (slider != nullptr && drawnOverSlider(sliderOnPicture()) != shownOverSlider)
-        RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RedrawWindow(state.window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    if (state.slider != nullptr)
+        win32::showPictureOnSlider(state.slider);
 }
 
 } // namespace
@@ -264,111 +183,120 @@ void showPicture() {
 namespace win32 {
 
 void registerMainWindowClass(const char* programName) {
-    className = widen(programName);
+    state.className = widen(programName);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = handleMessage;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = className.c_str();
+    // No class brush: the window paints every pixel of its client area
+    // itself (WM_ERASEBKGND, WM_PAINT).
+    windowClass.lpszClassName = state.className.c_str();
     RegisterClassExW(&windowClass);
 }
 
 void unregisterMainWindowClass() {
-    UnregisterClassW(className.c_str(), GetModuleHandleW(nullptr));
+    UnregisterClassW(state.className.c_str(), GetModuleHandleW(nullptr));
 }
 
 HWND mainWindowHandle() {
-    return window;
+    return state.window;
 }
 
-std::wstring pictureName;
-std::wstring sliderDescription;
+const std::wstring& pictureName() {
+    return state.pictureName;
+}
+
+const std::wstring& sliderDescription() {
+    return state.sliderDescription;
+}
 
 } // namespace win32
 
 void createMainWindow(const char* title, const char* pictureName, int clientWidth,
                       int clientHeight) {
-    win32::pictureName = win32::widen(pictureName);
+    state.pictureName = win32::widen(pictureName);
     const DisplayResolution resolution = displayResolution();
-    clientSize = {toDevicePixels(clientWidth, resolution.x),
-                  toDevicePixels(clientHeight, resolution.y)};
+    state.clientSize = {toDevicePixels(clientWidth, resolution.x),
+                        toDevicePixels(clientHeight, resolution.y)};
     const SIZE outer = outerSize();
     ScreenArea screen{};
     ScreenArea workArea{};
     readPrimaryScreen(screen, workArea);
     const WindowOrigin origin = placeWindow(screen, workArea, outer.cx, outer.cy);
-    window = CreateWindowExW(0, className.c_str(), win32::widen(title).c_str(), kWindowStyle,
-                             origin.left, origin.top, outer.cx, outer.cy, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr) {
+    state.window = CreateWindowExW(0, state.className.c_str(), win32::widen(title).c_str(),
+                                   kWindowStyle, origin.left, origin.top, outer.cx, outer.cy,
+                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (state.window == nullptr) {
         // Nothing to show and nothing to wait for: the run ends as if closed.
         postCloseRequest();
         return;
     }
     RECT client{};
-    GetClientRect(window, &client);
-    if (win32::createPictureSurface(client.right, client.bottom, faceColour()))
+    GetClientRect(state.window, &client);
+    if (win32::createPictureSurface(client.right, client.bottom))
         setPicture(win32::picturePixels(), showPicture);
 
-    ShowWindow(window, startupShowCommand());
+    ShowWindow(state.window, startupShowCommand());
     // Windows may apply the starter's maximised state to the first showing
     // all the same.
-    if (IsZoomed(window))
-        ShowWindow(window, SW_SHOWNORMAL);
-    SetForegroundWindow(window);
+    if (IsZoomed(state.window))
+        ShowWindow(state.window, SW_SHOWNORMAL);
+    SetForegroundWindow(state.window);
     // Paints the cleared client area now, so that a long task next never
     // leaves the user without a window.
-    UpdateWindow(window);
+    UpdateWindow(state.window);
 }
 
 void createSlider(const char* name, int left, int top, int width, int height, int minimum,
                   int maximum) {
-    if (window == nullptr)
+    if (state.window == nullptr)
         return;
     const DisplayResolution resolution = displayResolution();
-    slider =
+    state.slider =
         CreateWindowExW(0, TRACKBAR_CLASSW, win32::widen(name).c_str(), kSliderStyle,
                         toDevicePixels(left, resolution.x), toDevicePixels(top, resolution.y),
                         toDevicePixels(width, resolution.x), toDevicePixels(height, resolution.y),
-                        window, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (slider == nullptr)
+                        state.window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (state.slider == nullptr)
         return;
-    SetWindowSubclass(slider, handleSliderMessage, 0, 0);
+    win32::overlayPictureOnSlider(state.slider);
+    SetWindowSubclass(state.slider, handleSliderObjectRequest, 0, 0);
     // Line and page size stay the control's own.
-    SendMessageW(slider, TBM_SETRANGEMIN, FALSE, minimum);
-    SendMessageW(slider, TBM_SETRANGEMAX, FALSE, maximum);
-    SendMessageW(slider, TBM_SETPOS, TRUE, minimum);
-    if (GetActiveWindow() == window)
-        SetFocus(slider);
+    SendMessageW(state.slider, TBM_SETRANGEMIN, FALSE, minimum);
+    SendMessageW(state.slider, TBM_SETRANGEMAX, FALSE, maximum);
+    SendMessageW(state.slider, TBM_SETPOS, TRUE, minimum);
+    if (GetActiveWindow() == state.window)
+        SetFocus(state.slider);
 }
 
 int sliderPosition() {
-    return slider != nullptr ? static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0)) : 0;
+    return state.slider != nullptr ? static_cast<int>(SendMessageW(state.slider, TBM_GETPOS, 0, 0))
+                                   : 0;
 }
 
 int sliderMaximum() {
-    return slider != nullptr ? static_cast<int>(SendMessageW(slider, TBM_GETRANGEMAX, 0, 0)) : 0;
+    return state.slider != nullptr
+               ? static_cast<int>(SendMessageW(state.slider, TBM_GETRANGEMAX, 0, 0))
+               : 0;
 }
 
 void setSliderDescription(const char* text) {
     std::wstring description = win32::widen(text);
-    if (slider == nullptr || description == win32::sliderDescription)
+    if (state.slider == nullptr || description == state.sliderDescription)
         return;
-    win32::sliderDescription = std::move(description);
-    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, slider, OBJID_CLIENT, CHILDID_SELF);
+    state.sliderDescription = std::move(description);
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, state.slider, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void destroyMainWindow() {
     removePicture();
-    if (window != nullptr)
-        DestroyWindow(window);
-    window = nullptr;
-    slider = nullptr;
-    win32::sliderDescription.clear();
-    shownOverSlider.clear();
-    sliderImage.reset();
+    // The slider goes with the window, and its overlay with it.
+    if (state.window != nullptr)
+        DestroyWindow(state.window);
+    state.window = nullptr;
+    state.slider = nullptr;
+    state.sliderDescription.clear();
     win32::destroyPictureSurface();
 }
 

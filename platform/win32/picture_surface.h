@@ -12,11 +12,15 @@ namespace platform::win32 {
 // directly, as 0xAARRGGBB words, which a BI_RGB DIB shows as they are.
 //
 // Every drawn pixel is opaque (alpha 0xff); a pixel never drawn has alpha 0
-// and holds the window's background colour, so a plain copy shows the window
-// as it should look, and a new background colour reaches exactly the pixels
-// that were never drawn. GDI clears the alpha byte of whatever it draws, so
-// text does not go through GDI on this DC (see text_renderer.cpp).
-bool createPictureSurface(int width, int height, std::uint32_t background);
+// and holds the window's background, so a plain copy shows the window as it
+// should look, and a new background colour reaches exactly the pixels that
+// were never drawn. GDI clears the alpha byte of whatever it draws, so text
+// does not go through GDI on this DC (see text_renderer.cpp).
+//
+// The background is the colour that dialogs and controls fill their face
+// with, the system's COLOR_BTNFACE, which the user may change while the
+// program runs; this is the one place that reads it.
+bool createPictureSurface(int width, int height);
 void destroyPictureSurface();
 PixelBuffer picturePixels();
 // Null while there is no surface.
@@ -27,7 +31,12 @@ inline constexpr std::uint32_t kDrawnMark = 0xff000000u;
 inline bool isDrawn(std::uint32_t pixel) {
     return (pixel & kDrawnMark) != 0;
 }
-// Gives the pixels never drawn this background colour (its alpha is ignored).
-void setPictureBackground(std::uint32_t background);
+// The face colour may have changed: the pixels never drawn take it now.
+void takeFaceColour();
+
+// Paints `area` of the client area onto `dc`: the picture, whose pixels
+// never drawn hold the background, and the background wherever the picture
+// does not reach, so that no part of the window is ever left unpainted.
+void paintPicture(HDC dc, const RECT& area);
 
 } // namespace platform::win32

@@ -14,45 +14,46 @@ namespace {
 // first, so it is loaded from the system folder instead.
 using TimePeriodFunction = decltype(&timeBeginPeriod);
 
-HMODULE multimedia = nullptr;
-TimePeriodFunction beginPeriod = nullptr;
-TimePeriodFunction endPeriod = nullptr;
-bool asked = false;
-bool raised = false;
+// The DLL and its two calls, and whether the finer ticks were asked for and
+// granted; all of it goes with restoreTimerResolution.
+struct TimerCalls {
+    HMODULE multimedia = nullptr;
+    TimePeriodFunction beginPeriod = nullptr;
+    TimePeriodFunction endPeriod = nullptr;
+    bool asked = false;
+    bool raised = false;
+};
+TimerCalls timer;
 
 TimePeriodFunction timePeriodFunction(const char* name) {
     return reinterpret_cast<TimePeriodFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(multimedia, name)));
+        reinterpret_cast<void (*)()>(GetProcAddress(timer.multimedia, name)));
 }
 
 } // namespace
 
 void loadTimerResolutionCalls() {
-    if (multimedia == nullptr)
-        multimedia = loadSystemLibrary(L"winmm.dll");
-    if (multimedia == nullptr)
+    if (timer.multimedia == nullptr)
+        timer.multimedia = loadSystemLibrary(L"winmm.dll");
+    if (timer.multimedia == nullptr)
         return;
-    beginPeriod = timePeriodFunction("timeBeginPeriod");
-    endPeriod = timePeriodFunction("timeEndPeriod");
+    timer.beginPeriod = timePeriodFunction("timeBeginPeriod");
+    timer.endPeriod = timePeriodFunction("timeEndPeriod");
 }
 
 void raiseTimerResolution() {
-    if (asked || beginPeriod == nullptr || endPeriod == nullptr)
+    if (timer.asked || timer.beginPeriod == nullptr || timer.endPeriod == nullptr)
         return;
-    asked = true;
-    raised = beginPeriod(1) == TIMERR_NOERROR;
+    timer.asked = true;
+    timer.raised = timer.beginPeriod(1) == TIMERR_NOERROR;
 }
 
 void restoreTimerResolution() {
-    if (raised)
-        endPeriod(1);
-    if (multimedia != nullptr)
-        FreeLibrary(multimedia);
-    multimedia = nullptr;
-    beginPeriod = nullptr;
-    endPeriod = nullptr;
-    asked = false;
-    raised = false;
+    if (timer.raised)
+        timer.endPeriod(1);
+    if (timer.multimedia != nullptr)
+        FreeLibrary(timer.multimedia);
+    timer = TimerCalls{};
 }
 
 } // namespace platform::win32

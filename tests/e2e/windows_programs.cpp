@@ -90,6 +90,12 @@ void WindowsViewerTest::SetUp() {
     ViewerTest::SetUp();
 }
 
+void WindowsViewerTest::TearDown() {
+    // Before its display and its output file go.
+    follower_.reset();
+    ViewerTest::TearDown();
+}
+
 ChildProcess::Options WindowsViewerTest::viewerOptions(int, std::optional<UserAndGroup>) {
     return underWine({WINDOWS_PROGRAM}, server().displayName());
 }
@@ -105,6 +111,24 @@ Finished WindowsViewerTest::probe(const std::vector<std::string>& arguments) {
     ChildProcess::Options options = underWine(command, server().displayName());
     options.workingDirectory = workDirectory();
     return runToEnd(options, scratch() / "probe.log");
+}
+
+bool WindowsViewerTest::startFollowing(int count) {
+    ChildProcess::Options options =
+        underWine({WINDOWS_PROBE, "follow", std::to_string(count)}, server().displayName());
+    options.workingDirectory = workDirectory();
+    options.outputFile = scratch() / "follow.log";
+    follower_.emplace(options);
+    return waitUntil(kStartTimeout, [&] { return followed().rfind("ready\n", 0) == 0; });
+}
+
+std::string WindowsViewerTest::followed() {
+    return withUnixLineEnds(readFile(scratch() / "follow.log"));
+}
+
+std::string withUnixLineEnds(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
 }
 
 } // namespace e2e

@@ -56,6 +56,7 @@ bool setWineDrawsFrames(bool on, const std::filesystem::path& scratch);
 class WindowsViewerTest : public ViewerTest {
   protected:
     void SetUp() override;
+    void TearDown() override;
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override;
     // None: Wine runs in no prefix but its owner's.
     std::optional<UserAndGroup> unprivilegedUser(std::string& why) override;
@@ -66,6 +67,19 @@ class WindowsViewerTest : public ViewerTest {
     // The probe's exit code for opening the table file: 0 if another Windows
     // program could open it right now.
     std::optional<int> openTableElsewhere() { return probe({"open", kTableName}).exitCode; }
+
+    // Starts windows_probe.exe listening, as a screen reader does, for the
+    // objects of any program that announce a new description, until `count`
+    // came, and waits until it listens.
+    bool startFollowing(int count);
+    // What it heard so far: "ready", then a line for each announcement.
+    std::string followed();
+
+  private:
+    std::optional<ChildProcess> follower_;
 };
+
+// A Windows program's output without the carriage returns of its line ends.
+std::string withUnixLineEnds(std::string text);
 
 } // namespace e2e
