@@ -9,6 +9,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A session bus as a desktop's, listening at `address`, but one that starts no
+// services (see below).
+std::string sessionBusConfiguration(const std::string& address) {
+    std::ostringstream text;
+    text << "<busconfig>\n"
+         << "  <type>session</type>\n"
+         << "  <listen>" << address << "</listen>\n"
+         << "  <auth>EXTERNAL</auth>\n"
+         << "  <policy context='default'>\n"
+         << "    <allow send_destination='*' eavesdrop='true'/>\n"
+         << "    <allow eavesdrop='true'/>\n"
+         << "    <allow own='*'/>\n"
+         << "  </policy>\n"
+         << "</busconfig>\n";
+    return text.str();
+}
+
 // The text between the quotes that start at `at`; `at` moves past them.
 std::string quoted(const std::string& line, std::size_t& at) {
     const std::size_t open = line.find('"', at);
@@ -50,9 +67,17 @@ AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& di
     const fs::path socket = folder_ / "session-bus";
     address_ = "unix:path=" + socket.string();
 
+    // A session bus that starts no services. With the system's session
+    // configuration it starts the launcher of the accessibility bus itself
+    // when asked for that bus before the launcher below has taken its name
+    // (seen under load): one that knows no runtime folder of this test, so
+    // the buses of parallel tests share its socket in the home folder, and
+    // with assistive technology off.
+    const fs::path configuration = folder_ / "session-bus.conf";
+    writeFile(configuration, sessionBusConfiguration(address_));
     ChildProcess::Options session;
-    session.arguments = {DBUS_DAEMON_PROGRAM, "--session", "--nofork", "--nopidfile",
-                         "--address=" + address_};
+    session.arguments = {DBUS_DAEMON_PROGRAM, "--config-file=" + configuration.string(), "--nofork",
+                         "--nopidfile"};
     session.outputFile = folder_ / "session-bus.log";
     sessionBus_.emplace(session);
     if (!waitUntil(kStartTimeout, [&] { return fs::exists(socket); }))
