@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QMetaObject>
+#include <QObject>
 #include <QSlider>
 #include <QString>
 #include <QVariant>
@@ -18,6 +20,10 @@ namespace {
 constexpr const char* kRoleProperty = "trackviewerAccessibleRole";
 constexpr const char* kDescriptionProperty = "trackviewerDescription";
 
+QString description(const QSlider* slider) {
+    return slider->property(kDescriptionProperty).toString();
+}
+
 // Qt's own slider answers with the description that QWidget keeps; this one
 // answers with the text that setSliderDescription keeps, so that Qt sends no
 // change event of its own beside the one sent here.
@@ -27,7 +33,7 @@ class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterf
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Description)
-            return slider()->property(kDescriptionProperty).toString();
+            return description(slider());
         return QAccessibleWidget::text(kind);
     }
 
@@ -83,6 +89,33 @@ void announceDescription(QSlider* slider, const QString& text) {
     bus.send(event);
 }
 
+// Qt connects to the accessibility bus in the background after the start, or
+// when a screen reader's bus comes up later. A picture drawn before that had
+// its description announced to no one (on a busy machine the first picture
+// came a few milliseconds before the connection), so the text that stands is
+// announced once the connection is up.
+class AnnounceWhenActive : public QObject, public QAccessible::ActivationObserver {
+  public:
+    explicit AnnounceWhenActive(QSlider* slider) : QObject(slider), slider_(slider) {
+        QAccessible::installActivationObserver(this);
+    }
+    ~AnnounceWhenActive() override { QAccessible::removeActivationObserver(this); }
+
+    void accessibilityActiveChanged(bool active) override {
+        // Qt tells its observers before it registers the program's objects
+        // on the bus: an event sent from here came before the slider
+        // answered (a screen reader found it without a name), so it waits
+        // until Qt is through.
+        if (active)
+            QMetaObject::invokeMethod(
+                this, [this] { announceDescription(slider_, description(slider_)); },
+                Qt::QueuedConnection);
+    }
+
+  private:
+    QSlider* slider_;
+};
+
 } // namespace
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
@@ -95,8 +128,10 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
 }
 
 void setSliderDescription(QSlider* slider, const QString& text) {
-    if (slider->property(kDescriptionProperty).toString() == text)
+    if (description(slider) == text)
         return;
+    if (!slider->property(kDescriptionProperty).isValid())
+        new AnnounceWhenActive(slider);
     slider->setProperty(kDescriptionProperty, text);
     announceDescription(slider, text);
 }
