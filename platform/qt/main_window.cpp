@@ -30,12 +30,17 @@ namespace {
 // picture's usual area cover the slider as well; pixels never drawn stay
 // clear and let the window show through. Input passes through to the
 // controls below.
+//
+// The picture's drawn mark (picture.h) is the alpha that this image format
+// shows a pixel with: a drawn pixel covers what lies below it, and one never
+// drawn, zero in every byte, is clear.
+static_assert(qAlpha(kDrawnMark) == 255 && qAlpha(~kDrawnMark) == 0);
 class PictureView : public QWidget {
   public:
     PictureView(QWidget* parent, int width, int height)
         : QWidget(parent),
-          // Zeroed memory is a clear picture; fresh from the system it is not
-          // even touched until something is drawn into it.
+          // Zeroed memory is a picture with nothing drawn; fresh from the
+          // system it is not even touched until something is drawn into it.
           pixels_(static_cast<std::uint32_t*>(
               std::calloc(static_cast<std::size_t>(width) * height, sizeof(std::uint32_t)))),
           picture_(reinterpret_cast<uchar*>(pixels_), width, height, qsizetype{width} * 4,

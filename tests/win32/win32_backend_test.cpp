@@ -5,6 +5,7 @@
 #include "platform/display_scaling.h"
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
+#include "platform/picture.h"
 #include "platform/win32/main_window.h"
 #include "platform/win32/memory_bitmap.h"
 #include "platform/win32/picture_surface.h"
@@ -285,7 +286,7 @@ TEST_F(MainWindow, TextTakesThePixelsOfItsCellInTheDefaultFont) {
     GetTextExtentPoint32W(dc, L"Zug 1", 5, &extent);
     const PixelBuffer picture = win32::picturePixels();
     auto at = [&](int x, int y) {
-        return picture.bits[static_cast<std::size_t>(y) * picture.stride + x] & 0xffffffu;
+        return picture.bits[static_cast<std::size_t>(y) * picture.stride + x] & ~kDrawnMark;
     };
     constexpr std::uint32_t red = 0xff0000, white = 0xffffff, black = 0x000000;
 
@@ -466,7 +467,7 @@ class ShownWindow : public testing::Test {
     }
     static std::uint32_t pictureAt(int x, int y) {
         const PixelBuffer picture = win32::picturePixels();
-        return picture.bits[static_cast<std::size_t>(y) * picture.stride + x] & 0xffffffu;
+        return picture.bits[static_cast<std::size_t>(y) * picture.stride + x] & ~kDrawnMark;
     }
 };
 
@@ -538,8 +539,8 @@ TEST_F(ShownWindow, DrawnPixelsLieOverTheSliderAlsoWhenItRepaintsItself) {
                 const std::uint32_t under =
                     picture.bits[static_cast<std::size_t>(origin.y + y) * picture.stride +
                                  origin.x + x];
-                const bool drawn = (under >> 24) != 0;
-                const std::uint32_t expected = drawn ? under & 0xffffffu : alone[i];
+                const bool drawn = isDrawn(under);
+                const std::uint32_t expected = drawn ? under & ~kDrawnMark : alone[i];
                 drawnPixels += drawn;
                 if (shown[i] != expected && ++wrong <= 5)
                     ADD_FAILURE() << when << ": (" << origin.x + x << ", " << origin.y + y
@@ -670,7 +671,7 @@ TEST_F(ShownWindow, BackgroundTakesANewFaceColourAndThePictureStays) {
         for (int x = 0; x < 800; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * 800 + x;
             const bool onSlider = PtInRect(&bounds, POINT{x, y}) != 0;
-            const bool drawn = (win32::picturePixels().bits[i] >> 24) != 0;
+            const bool drawn = isDrawn(win32::picturePixels().bits[i]);
             std::string problem;
             if (drawn && after[i] != before[i])
                 problem = "a drawn pixel changed";
