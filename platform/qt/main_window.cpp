@@ -5,6 +5,7 @@
 #include "platform/qt/avx_transition.h"
 #include "platform/qt/frame_extents.h"
 #include "platform/qt/slider_notifications.h"
+#include "platform/window_placement.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -143,10 +144,8 @@ void showPicture() {
 void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     mainWindow = new MainWindow;
     mainWindow->setWindowTitle(QString::fromUtf8(title));
-    const DisplayResolution resolution = displayResolution();
-    const int width = toDevicePixels(clientWidth, resolution.x);
-    const int height = toDevicePixels(clientHeight, resolution.y);
-    mainWindow->setFixedSize(width, height);
+    const Bounds client = toDevicePixels({0, 0, clientWidth, clientHeight});
+    mainWindow->setFixedSize(client.width, client.height);
 
     // The whole window is placed, the window manager's frame with it. The
     // position given is the client area's own, so a manager puts its frame
@@ -158,10 +157,10 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     const ClientOrigin origin =
         placeClientArea({screen.x(), screen.y(), screen.width(), screen.height()},
                         {available.x(), available.y(), available.width(), available.height()},
-                        width, height, frame);
-    mainWindow->setGeometry(origin.x, origin.y, width, height);
+                        client.width, client.height, frame);
+    mainWindow->setGeometry(origin.x, origin.y, client.width, client.height);
 
-    mainWindow->view = new PictureView(mainWindow, width, height);
+    mainWindow->view = new PictureView(mainWindow, client.width, client.height);
     setPicture(mainWindow->view->pixels(), showPicture);
 
     mainWindow->show();
@@ -173,10 +172,9 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
 }
 
 void createSlider(int left, int top, int width, int height, int minimum, int maximum) {
-    const DisplayResolution resolution = displayResolution();
+    const Bounds bounds = toDevicePixels({left, top, width, height});
     auto* slider = new QSlider(Qt::Horizontal, mainWindow);
-    slider->setGeometry(toDevicePixels(left, resolution.x), toDevicePixels(top, resolution.y),
-                        toDevicePixels(width, resolution.x), toDevicePixels(height, resolution.y));
+    slider->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     slider->setRange(minimum, maximum);
     slider->setValue(minimum);
     slider->setFocusPolicy(Qt::StrongFocus);

@@ -82,11 +82,10 @@ void endPlatform() {
 void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     note("createMainWindow \"" + std::string(title) + "\" " + std::to_string(clientWidth) + "x" +
          std::to_string(clientHeight));
-    const DisplayResolution resolution = displayResolution();
-    const int width = toDevicePixels(clientWidth, resolution.x);
-    const int height = toDevicePixels(clientHeight, resolution.y);
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    setPicture({pixels.data(), width, height, width}, recordShow);
+    const Bounds client = toDevicePixels({0, 0, clientWidth, clientHeight});
+    pixels.assign(static_cast<std::size_t>(client.width) * static_cast<std::size_t>(client.height),
+                  0);
+    setPicture({pixels.data(), client.width, client.height, client.width}, recordShow);
     windowOpen = true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/win32/picture_surface.h"
 #include "platform/win32/slider_overlay.h"
 #include "platform/win32/utf16.h"
+#include "platform/window_placement.h"
 
 #include <string>
 #include <windows.h>
@@ -182,9 +183,8 @@ HWND mainWindowHandle() {
 } // namespace win32
 
 void createMainWindow(const char* title, int clientWidth, int clientHeight) {
-    const DisplayResolution resolution = displayResolution();
-    state.clientSize = {toDevicePixels(clientWidth, resolution.x),
-                        toDevicePixels(clientHeight, resolution.y)};
+    const Bounds clientArea = toDevicePixels({0, 0, clientWidth, clientHeight});
+    state.clientSize = {clientArea.width, clientArea.height};
     const SIZE outer = outerSize();
     ScreenArea screen{};
     ScreenArea workArea{};
@@ -217,12 +217,10 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
 void createSlider(int left, int top, int width, int height, int minimum, int maximum) {
     if (state.window == nullptr)
         return;
-    const DisplayResolution resolution = displayResolution();
-    state.slider =
-        CreateWindowExW(0, TRACKBAR_CLASSW, L"", kSliderStyle, toDevicePixels(left, resolution.x),
-                        toDevicePixels(top, resolution.y), toDevicePixels(width, resolution.x),
-                        toDevicePixels(height, resolution.y), state.window, nullptr,
-                        GetModuleHandleW(nullptr), nullptr);
+    const Bounds bounds = toDevicePixels({left, top, width, height});
+    state.slider = CreateWindowExW(0, TRACKBAR_CLASSW, L"", kSliderStyle, bounds.left, bounds.top,
+                                   bounds.width, bounds.height, state.window, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
     if (state.slider == nullptr)
         return;
     win32::overlayPictureOnSlider(state.slider);
