@@ -167,6 +167,18 @@ const std::vector<TableCase>& tableCases() {
     return cases;
 }
 
+testing::AssertionResult centredOnScreen(const WindowGeometry& window, int screenWidth,
+                                         int screenHeight) {
+    const int x = (screenWidth - window.width) / 2;
+    const int y = (screenHeight - window.height) / 2;
+    if (window.x == x && window.y == y)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the window, " << window.width << " x " << window.height << ", stands at ("
+           << window.x << ", " << window.y << "), not centred at (" << x << ", " << y << ") on "
+           << screenWidth << " x " << screenHeight;
+}
+
 int drawnPixels(const Picture& picture) {
     int drawn = 0;
     for (int y = 0; y < 500; ++y)

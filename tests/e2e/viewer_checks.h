@@ -57,6 +57,12 @@ struct TableCase {
 void PrintTo(const TableCase& row, std::ostream* out);
 const std::vector<TableCase>& tableCases();
 
+// A window of this size at this place stands centred on a screen of this
+// size, halves truncated, as the program places its window where it fits.
+testing::AssertionResult centredOnScreen(const WindowGeometry& window,
+                                         int screenWidth = XServer::kScreenWidth,
+                                         int screenHeight = XServer::kScreenHeight);
+
 // Pixels of the 800 x 500 drawing area that are not white.
 int drawnPixels(const Picture& picture);
 

@@ -49,8 +49,7 @@ TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
     EXPECT_EQ(geometry->width, width);
     EXPECT_EQ(geometry->height, height);
     // With no window manager the client area is the whole window.
-    EXPECT_LE(std::abs(2 * geometry->x + width - XServer::kScreenWidth), 1) << geometry->x;
-    EXPECT_LE(std::abs(2 * geometry->y + height - XServer::kScreenHeight), 1) << geometry->y;
+    EXPECT_TRUE(centredOnScreen(*geometry));
 
     expectBackgroundBesideThePicture(picture, width, height);
 
@@ -121,11 +120,7 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
     ASSERT_NE(frame, window) << "openbox did not frame the window";
     auto outer = server().geometry(frame);
     ASSERT_TRUE(outer);
-    const std::string where = "the frame, " + std::to_string(outer->width) + " x " +
-                              std::to_string(outer->height) + ", stands at (" +
-                              std::to_string(outer->x) + ", " + std::to_string(outer->y) + ")";
-    EXPECT_LE(std::abs(2 * outer->x + outer->width - XServer::kScreenWidth), 1) << where;
-    EXPECT_LE(std::abs(2 * outer->y + outer->height - XServer::kScreenHeight), 1) << where;
+    EXPECT_TRUE(centredOnScreen(*outer)) << "the frame";
 
     auto limits = server().sizeLimits(window);
     ASSERT_TRUE(limits) << "WM_NORMAL_HINTS sets no least and largest size";
@@ -242,8 +237,9 @@ TEST_F(BesideWayland, WithAnXServerTooTheWindowGoesToXCentred) {
     EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
     auto geometry = server().geometry(window);
     ASSERT_TRUE(geometry);
-    EXPECT_EQ(geometry->x, (XServer::kScreenWidth - 800) / 2);
-    EXPECT_EQ(geometry->y, (XServer::kScreenHeight - 530) / 2);
+    EXPECT_EQ(geometry->width, 800);
+    EXPECT_EQ(geometry->height, 530);
+    EXPECT_TRUE(centredOnScreen(*geometry));
     closeAndExpectExitZero(viewer, window);
 }
 

@@ -35,6 +35,9 @@ struct WindowsGeometry {
     int outerX, outerY, outerWidth, outerHeight;
     int clientX, clientY, clientWidth, clientHeight;
     bool maximised;
+
+    // The outer window, frame and caption included.
+    WindowGeometry outer() const { return {outerX, outerY, outerWidth, outerHeight}; }
 };
 std::optional<WindowsGeometry> parseWindowGeometry(const std::string& probeOutput);
 

@@ -72,8 +72,7 @@ TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
     EXPECT_EQ(windows->screenHeight, XServer::kScreenHeight);
     EXPECT_EQ(windows->clientWidth, width);
     EXPECT_EQ(windows->clientHeight, height);
-    EXPECT_EQ(windows->outerX, (windows->screenWidth - windows->outerWidth) / 2);
-    EXPECT_EQ(windows->outerY, (windows->screenHeight - windows->outerHeight) / 2);
+    EXPECT_TRUE(centredOnScreen(windows->outer(), windows->screenWidth, windows->screenHeight));
     EXPECT_EQ(windows->clientX, geometry->x);
     EXPECT_EQ(windows->clientY, geometry->y);
 
@@ -225,8 +224,7 @@ TEST_P(FixedWindow, KeepsItsSizeAndShowsNoUnpaintedPixel) {
     EXPECT_EQ(windows->clientHeight, 530);
     EXPECT_EQ(windows->outerWidth, shown->outerWidth);
     EXPECT_EQ(windows->outerHeight, shown->outerHeight);
-    EXPECT_EQ(windows->outerX, (windows->screenWidth - windows->outerWidth) / 2);
-    EXPECT_EQ(windows->outerY, (windows->screenHeight - windows->outerHeight) / 2);
+    EXPECT_TRUE(centredOnScreen(windows->outer(), windows->screenWidth, windows->screenHeight));
     if (GetParam() == Maximised::AtStart) {
         EXPECT_FALSE(windows->maximised) << "the starter's maximised state was taken";
     }
