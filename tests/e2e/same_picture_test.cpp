@@ -15,7 +15,7 @@
 #include "waypoints/coordinate_settings.h"
 #include "waypoints/table_loader.h"
 #include "waypoints/waypoint_table.h"
-#include "windows_programs.h"
+#include "windows_viewer.h"
 #include "x_server.h"
 
 #include <X11/keysym.h>

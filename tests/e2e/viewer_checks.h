@@ -2,8 +2,6 @@
 
 #include "x_server.h"
 
-#include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -11,7 +9,8 @@
 #include <vector>
 
 // What the end-to-end tests of both programs, the Linux one and the Windows
-// one under Wine, expect to see: table files, and the pixels that show them.
+// one under Wine, expect to see: the pixels that show a table file, and where
+// the window stands.
 namespace e2e {
 
 void PrintTo(const Rgb& colour, std::ostream* out);
@@ -42,20 +41,6 @@ testing::AssertionResult pixelsMatch(const std::optional<Picture>& picture,
 // The first picture of the rectangle track at any resolution: the drawing
 // area, every edge of the track and the marker at position 1.
 std::vector<Pixel> firstPictureOfRectangle();
-
-std::string repeated(const std::string& line, int times);
-
-// Table files as a user, an export tool or a broken disk may leave them.
-struct TableCase {
-    const char* name;
-    std::function<void(const std::filesystem::path&)> make; // none: no file at all
-    bool opensWindow;
-    std::vector<Pixel> pixels; // what the first picture shows
-    bool blankPicture = false; // nothing drawn on the white area
-    bool unreadable = false;   // the viewer must not be able to read it
-};
-void PrintTo(const TableCase& row, std::ostream* out);
-const std::vector<TableCase>& tableCases();
 
 // A window of this size at this place stands centred on a screen of this
 // size, halves truncated, as the program places its window where it fits.

@@ -2,7 +2,7 @@
 // manager would: it is started in an empty working directory, its windows are
 // found by title, their pixels are read back, and it is closed with a
 // WM_DELETE_WINDOW request or, for the message box, the Return key. The cases
-// it shares with the Windows program are in viewer_cases.cpp.
+// it shares with the Windows program are in both_programs_test.cpp.
 
 #include "linux_viewer.h"
 #include "support/file_lock.h"

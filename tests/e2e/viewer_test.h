@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table_cases.h"
 #include "viewer_checks.h"
 #include "x_server.h"
 

@@ -1,13 +1,13 @@
 // The Windows program under Wine on its own Xvfb server, driven through X as
 // the Linux program is in viewer_e2e_test.cpp, in the same cases
-// (viewer_cases.cpp). What another Windows program sees of it (the window's
-// geometry in Windows' terms, whether the table file can be opened) comes from
-// windows_probe.exe; whether it runs DLLs left in its folder, from the DLLs of
-// planted_library.cpp.
+// (both_programs_test.cpp). What another Windows program sees of it (the
+// window's geometry in Windows' terms, whether the table file can be opened)
+// comes from windows_probe.exe; whether it runs DLLs left in its folder, from
+// the DLLs of planted_library.cpp.
 
 #include "viewer_checks.h"
 #include "viewer_test.h"
-#include "windows_programs.h"
+#include "windows_viewer.h"
 #include "x_server.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "viewer_test.h"
-#include "x_server.h"
+#include "process.h"
 
 #include <filesystem>
 #include <optional>
@@ -28,19 +27,6 @@ struct Finished {
 };
 Finished runToEnd(ChildProcess::Options options, const std::filesystem::path& outputFile);
 
-// What Windows reports about a top-level window, all in device pixels, and
-// whether it is maximised.
-struct WindowsGeometry {
-    int screenWidth, screenHeight;
-    int outerX, outerY, outerWidth, outerHeight;
-    int clientX, clientY, clientWidth, clientHeight;
-    bool maximised;
-
-    // The outer window, frame and caption included.
-    WindowGeometry outer() const { return {outerX, outerY, outerWidth, outerHeight}; }
-};
-std::optional<WindowsGeometry> parseWindowGeometry(const std::string& probeOutput);
-
 // The name by which Windows programs under Wine know a file of this machine.
 std::string windowsPath(const std::filesystem::path& path);
 
@@ -54,21 +40,5 @@ bool setWindowsResolution(int dotsPerInch, const std::filesystem::path& scratch)
 // Windows grows the window. Off takes the setting away (the default: the X
 // window is the client area, and Wine leaves its size to a window manager).
 bool setWineDrawsFrames(bool on, const std::filesystem::path& scratch);
-
-// A test's world for the Windows viewer under Wine.
-class WindowsViewerTest : public ViewerTest {
-  protected:
-    void SetUp() override;
-    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override;
-    // None: Wine runs in no prefix but its owner's.
-    std::optional<UserAndGroup> unprivilegedUser(std::string& why) override;
-
-    // Runs windows_probe.exe to its end in the working directory, on this
-    // test's display.
-    Finished probe(const std::vector<std::string>& arguments);
-    // The probe's exit code for opening the table file: 0 if another Windows
-    // program could open it right now.
-    std::optional<int> openTableElsewhere() { return probe({"open", kTableName}).exitCode; }
-};
 
 } // namespace e2e

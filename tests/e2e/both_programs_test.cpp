@@ -3,7 +3,7 @@
 // VIEWER_TEST naming its fixture and VIEWER_TEST_HEADER the fixture's header.
 #include VIEWER_TEST_HEADER
 
-#include "viewer_checks.h"
+#include "table_cases.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "viewer_test.h"
+#include "wine_session.h"
+#include "x_server.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// What Windows reports about a top-level window, all in device pixels, and
+// whether it is maximised.
+struct WindowsGeometry {
+    int screenWidth, screenHeight;
+    int outerX, outerY, outerWidth, outerHeight;
+    int clientX, clientY, clientWidth, clientHeight;
+    bool maximised;
+
+    // The outer window, frame and caption included.
+    WindowGeometry outer() const { return {outerX, outerY, outerWidth, outerHeight}; }
+};
+std::optional<WindowsGeometry> parseWindowGeometry(const std::string& probeOutput);
+
+// A test's world for the Windows program of the Windows build, under Wine.
+class WindowsViewerTest : public ViewerTest {
+  protected:
+    void SetUp() override;
+    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override;
+    // None: Wine runs in no prefix but its owner's.
+    std::optional<UserAndGroup> unprivilegedUser(std::string& why) override;
+
+    // Runs windows_probe.exe to its end in the working directory, on this
+    // test's display.
+    Finished probe(const std::vector<std::string>& arguments);
+    // The probe's exit code for opening the table file: 0 if another Windows
+    // program could open it right now.
+    std::optional<int> openTableElsewhere() { return probe({"open", kTableName}).exitCode; }
+};
+
+} // namespace e2e
