@@ -32,5 +32,16 @@ INSTANTIATE_TEST_SUITE_P(Hostile, TableFile, testing::ValuesIn(tableCases()),
                              return std::string(info.param.name);
                          });
 
+// The first picture and the window's geometry at 96 dpi and at 144 dpi, where
+// the window grows but the picture keeps its 800 x 500 device pixels.
+class MainWindowAtResolution : public Viewer, public testing::WithParamInterface<Resolution> {};
+
+TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
+    expectWindowAtResolution(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowAtResolution, testing::ValuesIn(kResolutions),
+                         resolutionName);
+
 } // namespace
 } // namespace e2e

@@ -66,6 +66,14 @@ std::vector<Pixel> firstPictureOfRectangle() {
            markerCircleAround(100, 100);
 }
 
+void PrintTo(const Resolution& resolution, std::ostream* out) {
+    *out << resolution.dotsPerInch;
+}
+
+std::string resolutionName(const testing::TestParamInfo<Resolution>& info) {
+    return "Dpi" + std::to_string(info.param.dotsPerInch);
+}
+
 testing::AssertionResult centredOnScreen(const WindowGeometry& window, int screenWidth,
                                          int screenHeight) {
     const int x = (screenWidth - window.width) / 2;

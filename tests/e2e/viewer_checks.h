@@ -42,6 +42,17 @@ testing::AssertionResult pixelsMatch(const std::optional<Picture>& picture,
 // area, every edge of the track and the marker at position 1.
 std::vector<Pixel> firstPictureOfRectangle();
 
+// The resolutions tried, and what the client area, 800 x 530 in 1/96 inch,
+// is at each in device pixels; the picture keeps its 800 x 500 pixels.
+struct Resolution {
+    int dotsPerInch;
+    int clientWidth;
+    int clientHeight;
+};
+inline constexpr Resolution kResolutions[] = {{96, 800, 530}, {144, 1200, 795}};
+void PrintTo(const Resolution& resolution, std::ostream* out);
+std::string resolutionName(const testing::TestParamInfo<Resolution>& info);
+
 // A window of this size at this place stands centred on a screen of this
 // size, halves truncated, as the program places its window where it fits.
 testing::AssertionResult centredOnScreen(const WindowGeometry& window,

@@ -5,7 +5,6 @@
 // it shares with the Windows program are in both_programs_test.cpp.
 
 #include "linux_viewer.h"
-#include "support/file_lock.h"
 #include "viewer_checks.h"
 #include "viewer_test.h"
 #include "x_server.h"
@@ -26,48 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first picture and the window's geometry at 96 dpi and at 144 dpi, where
-// the window grows but the picture keeps its 800 x 500 device pixels.
-class MainWindowAtResolution : public LinuxViewerTest, public testing::WithParamInterface<int> {};
-
-TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
-    const int dpi = GetParam();
-    server().setResolution(dpi);
-    writeFile(tablePath(), kRectangleTable);
-    ChildProcess& viewer = startViewer();
-    unsigned long window = waitForViewerWindow(viewer);
-    ASSERT_NE(window, 0u);
-
-    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
-    std::optional<Picture> picture = waitForPixels(window, firstPicture, kStartTimeout);
-    EXPECT_TRUE(pixelsMatch(picture, firstPicture));
-
-    auto geometry = server().geometry(window);
-    ASSERT_TRUE(geometry);
-    const int width = 800 * dpi / 96;
-    const int height = 530 * dpi / 96;
-    EXPECT_EQ(geometry->width, width);
-    EXPECT_EQ(geometry->height, height);
-    // With no window manager the client area is the whole window.
-    EXPECT_TRUE(centredOnScreen(*geometry));
-
-    expectBackgroundBesideThePicture(picture, width, height);
-
-    // The file is held for the whole run and let go at its end.
-    EXPECT_FALSE(canLockExclusively(tablePath()));
-    closeAndExpectExitZero(viewer, window);
-    EXPECT_TRUE(canLockExclusively(tablePath()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowAtResolution, testing::Values(96, 144),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "Dpi" + std::to_string(info.param);
-                         });
-
 // Under a window manager, openbox with its stock settings: it frames the
 // window, and the whole window, frame and all, is centred; the window keeps
 // its size. openbox sizes its title bar by the resolution, so both are tried.
-class UnderWindowManager : public LinuxViewerTest, public testing::WithParamInterface<int> {
+class UnderWindowManager : public LinuxViewerTest, public testing::WithParamInterface<Resolution> {
   protected:
     void TearDown() override {
         windowManager_.reset();
@@ -99,8 +60,8 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
     if (std::string(OPENBOX_PROGRAM).empty()) {
         GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
     }
-    const int dpi = GetParam();
-    server().setResolution(dpi);
+    const Resolution& resolution = GetParam();
+    server().setResolution(resolution.dotsPerInch);
     ASSERT_NO_FATAL_FAILURE(startWindowManager());
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
@@ -110,8 +71,8 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
     const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
     EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
 
-    const int width = 800 * dpi / 96;
-    const int height = 530 * dpi / 96;
+    const int width = resolution.clientWidth;
+    const int height = resolution.clientHeight;
     auto client = server().geometry(window);
     ASSERT_TRUE(client);
     EXPECT_EQ(client->width, width);
@@ -141,10 +102,7 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
     closeAndExpectExitZero(viewer, window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, UnderWindowManager, testing::Values(96, 144),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "Dpi" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dpi, UnderWindowManager, testing::ValuesIn(kResolutions), resolutionName);
 
 // Beside a Wayland compositor, weston without a screen, as on a Wayland
 // desktop that runs X programs through an X server of its own: the window
@@ -250,6 +208,10 @@ struct WaylandCase {
     bool withX;
     const char* chosenPlatform;
 };
+
+void PrintTo(const WaylandCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class OnWayland : public BesideWayland, public testing::WithParamInterface<WaylandCase> {};
 

@@ -6,6 +6,13 @@
 
 namespace e2e {
 
+namespace {
+
+// Error 32: the file is open in another program that shares it with no one.
+constexpr int kSharingViolation = 32;
+
+} // namespace
+
 std::optional<WindowsGeometry> parseWindowGeometry(const std::string& probeOutput) {
     std::istringstream in(probeOutput);
     std::string screen, outer, client;
@@ -28,6 +35,12 @@ void WindowsViewerTest::SetUp() {
     ViewerTest::SetUp();
 }
 
+void WindowsViewerTest::TearDown() {
+    if (resolutionChanged_)
+        setWindowsResolution(0, scratch());
+    ViewerTest::TearDown();
+}
+
 ChildProcess::Options WindowsViewerTest::viewerOptions(int, std::optional<UserAndGroup>) {
     return underWine({WINDOWS_PROGRAM}, server().displayName());
 }
@@ -35,6 +48,32 @@ ChildProcess::Options WindowsViewerTest::viewerOptions(int, std::optional<UserAn
 std::optional<UserAndGroup> WindowsViewerTest::unprivilegedUser(std::string& why) {
     why = "running as root: Wine cannot run as another user in this prefix";
     return std::nullopt;
+}
+
+void WindowsViewerTest::setResolution(int dotsPerInch) {
+    // 96 is the session's own.
+    if (dotsPerInch == 96)
+        return;
+    resolutionChanged_ = true;
+    ASSERT_TRUE(setWindowsResolution(dotsPerInch, scratch()));
+}
+
+void WindowsViewerTest::expectCentred(const WindowGeometry& clientArea) {
+    const Finished answer = probe({"window", kWindowTitle});
+    const std::optional<WindowsGeometry> windows = parseWindowGeometry(answer.output);
+    ASSERT_TRUE(windows) << answer.output;
+    EXPECT_EQ(windows->screenWidth, XServer::kScreenWidth);
+    EXPECT_EQ(windows->screenHeight, XServer::kScreenHeight);
+    EXPECT_EQ(windows->clientWidth, clientArea.width);
+    EXPECT_EQ(windows->clientHeight, clientArea.height);
+    EXPECT_TRUE(centredOnScreen(windows->outer(), windows->screenWidth, windows->screenHeight));
+    EXPECT_EQ(windows->clientX, clientArea.x);
+    EXPECT_EQ(windows->clientY, clientArea.y);
+}
+
+void WindowsViewerTest::expectTableHeld(bool held) {
+    // Shared with no one while held.
+    EXPECT_EQ(openTableElsewhere(), held ? kSharingViolation : 0);
 }
 
 Finished WindowsViewerTest::probe(const std::vector<std::string>& arguments) {

@@ -27,9 +27,17 @@ std::optional<WindowsGeometry> parseWindowGeometry(const std::string& probeOutpu
 class WindowsViewerTest : public ViewerTest {
   protected:
     void SetUp() override;
+    void TearDown() override;
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override;
     // None: Wine runs in no prefix but its owner's.
     std::optional<UserAndGroup> unprivilegedUser(std::string& why) override;
+    // A setting of the whole Wine session, taken back when the test ends.
+    void setResolution(int dotsPerInch) override;
+    // What Windows reports: the outer window, frame and caption included, is
+    // centred, and the client area is where the X window shows it.
+    void expectCentred(const WindowGeometry& clientArea) override;
+    // Opening the table as another Windows program does.
+    void expectTableHeld(bool held) override;
 
     // Runs windows_probe.exe to its end in the working directory, on this
     // test's display.
@@ -37,6 +45,9 @@ class WindowsViewerTest : public ViewerTest {
     // The probe's exit code for opening the table file: 0 if another Windows
     // program could open it right now.
     std::optional<int> openTableElsewhere() { return probe({"open", kTableName}).exitCode; }
+
+  private:
+    bool resolutionChanged_ = false;
 };
 
 } // namespace e2e
