@@ -104,6 +104,28 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
 
 INSTANTIATE_TEST_SUITE_P(Dpi, UnderWindowManager, testing::ValuesIn(kResolutions), resolutionName);
 
+// A window manager that says it tells a window's frame before the window
+// shows and then never does, as one that hangs does: the viewer waits for it
+// a bounded time only, and its window comes up as under no manager, centred
+// without a frame.
+class SilentWindowManager : public LinuxViewerTest {};
+
+TEST_F(SilentWindowManager, WindowComesUpCentredAsIfUnframed) {
+    server().claimSilentWindowManager();
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
+    auto geometry = server().geometry(window);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->width, 800);
+    EXPECT_EQ(geometry->height, 530);
+    EXPECT_TRUE(centredOnScreen(*geometry));
+    closeAndExpectExitZero(viewer, window);
+}
+
 // Beside a Wayland compositor, weston without a screen, as on a Wayland
 // desktop that runs X programs through an X server of its own: the window
 // goes to X where there is one, so that it is centred and framed as there;
