@@ -40,5 +40,6 @@ int runTrackViewer() {
     drawTrackView(1, kSliderMaximum);
     runEventLoop();
     closeWaypointFile();
+    platform::destroyMainWindow();
     return 0;
 }

@@ -38,7 +38,7 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight);
 void createSlider(int left, int top, int width, int height, int minimum, int maximum);
 int sliderPosition();
 int sliderMaximum();
-// Removes the window and its picture.
+// Removes the window and its picture, at the end of a run.
 void destroyMainWindow();
 
 // Event loop.

@@ -46,6 +46,11 @@ void recordShow() {
     note("show picture, thumb at " + std::to_string(thumb));
 }
 
+void closeWindow() {
+    removePicture();
+    windowOpen = sliderMade = false;
+}
+
 } // namespace
 
 namespace recording {
@@ -76,7 +81,7 @@ void startPlatform(const char* programName) {
 
 void endPlatform() {
     note("endPlatform");
-    destroyMainWindow();
+    closeWindow();
 }
 
 void createMainWindow(const char* title, int clientWidth, int clientHeight) {
@@ -111,8 +116,8 @@ int sliderMaximum() {
 }
 
 void destroyMainWindow() {
-    removePicture();
-    windowOpen = sliderMade = false;
+    note("destroyMainWindow");
+    closeWindow();
 }
 
 Event waitForEvent() {
