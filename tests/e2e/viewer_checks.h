@@ -49,7 +49,8 @@ struct Resolution {
     int clientWidth;
     int clientHeight;
 };
-inline constexpr Resolution kResolutions[] = {{96, 800, 530}, {144, 1200, 795}};
+inline constexpr Resolution kUsualResolution{96, 800, 530};
+inline constexpr Resolution kResolutions[] = {kUsualResolution, {144, 1200, 795}};
 void PrintTo(const Resolution& resolution, std::ostream* out);
 std::string resolutionName(const testing::TestParamInfo<Resolution>& info);
 

@@ -112,18 +112,7 @@ class SilentWindowManager : public LinuxViewerTest {};
 
 TEST_F(SilentWindowManager, WindowComesUpCentredAsIfUnframed) {
     server().claimSilentWindowManager();
-    writeFile(tablePath(), kRectangleTable);
-    ChildProcess& viewer = startViewer();
-    unsigned long window = waitForViewerWindow(viewer);
-    ASSERT_NE(window, 0u);
-    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
-    EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
-    auto geometry = server().geometry(window);
-    ASSERT_TRUE(geometry);
-    EXPECT_EQ(geometry->width, 800);
-    EXPECT_EQ(geometry->height, 530);
-    EXPECT_TRUE(centredOnScreen(*geometry));
-    closeAndExpectExitZero(viewer, window);
+    expectWindowAtResolution(kUsualResolution);
 }
 
 // Beside a Wayland compositor, weston without a screen, as on a Wayland
@@ -146,13 +135,12 @@ class BesideWayland : public LinuxViewerTest {
         LinuxViewerTest::TearDown();
     }
 
-    // As a Wayland desktop starts the viewer: the compositor named, the X
-    // server only `withX`, and Qt's platform left to the program unless the
-    // user chose one.
-    ChildProcess& startViewerOnDesktop(bool withX, const std::string& chosenPlatform = "") {
+    // As a Wayland desktop starts viewers from now on: the compositor named,
+    // the X server only `withX`, and Qt's platform left to the program unless
+    // the user chose one.
+    void startViewersOnDesktop(bool withX, const std::string& chosenPlatform = "") {
         withX_ = withX;
         chosenPlatform_ = chosenPlatform;
-        return startViewer();
     }
 
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
@@ -209,18 +197,8 @@ class BesideWayland : public LinuxViewerTest {
 };
 
 TEST_F(BesideWayland, WithAnXServerTooTheWindowGoesToXCentred) {
-    writeFile(tablePath(), kRectangleTable);
-    ChildProcess& viewer = startViewerOnDesktop(true);
-    unsigned long window = waitForViewerWindow(viewer);
-    ASSERT_NE(window, 0u);
-    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
-    EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
-    auto geometry = server().geometry(window);
-    ASSERT_TRUE(geometry);
-    EXPECT_EQ(geometry->width, 800);
-    EXPECT_EQ(geometry->height, 530);
-    EXPECT_TRUE(centredOnScreen(*geometry));
-    closeAndExpectExitZero(viewer, window);
+    startViewersOnDesktop(true);
+    expectWindowAtResolution(kUsualResolution);
 }
 
 // Without an X server, and where the user asks Qt for Wayland, the window
@@ -239,7 +217,8 @@ class OnWayland : public BesideWayland, public testing::WithParamInterface<Wayla
 
 TEST_P(OnWayland, TheWindowComesUpThereWithAFixedSize) {
     writeFile(tablePath(), kRectangleTable);
-    ChildProcess& viewer = startViewerOnDesktop(GetParam().withX, GetParam().chosenPlatform);
+    startViewersOnDesktop(GetParam().withX, GetParam().chosenPlatform);
+    ChildProcess& viewer = startViewer();
     ASSERT_TRUE(waitForWaylandWindow())
         << "no window on Wayland; the viewer " << viewer.describeEnd() << "\n"
         << compositorLog();
