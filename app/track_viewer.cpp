@@ -3,8 +3,18 @@
 #include "app/window_layout.h"
 #include "platform/backend.h"
 #include "trackview/track_view.h"
+#include "trackview/train_description.h"
 #include "waypoints/waypoint_file.h"
 #include "waypoints/waypoint_table.h"
+
+#include <optional>
+
+// The description comes from the same computation as the marker, so the
+// words never tell another place than the picture shows.
+void showTrain(int position, int maximum) {
+    const std::optional<TrainLocation> train = drawTrackView(position, maximum);
+    platform::setSliderDescription(describeTrain(train, lastIndex).c_str());
+}
 
 namespace {
 
@@ -15,7 +25,7 @@ void runEventLoop() {
             // The position is read now, not when the slider sent its notification.
             const int position = platform::sliderPosition();
             const int maximum = platform::sliderMaximum();
-            drawTrackView(position, maximum);
+            showTrain(position, maximum);
             platform::pause(100);
         }
         if (event == platform::Event::CloseRequested)
@@ -33,11 +43,12 @@ int runTrackViewer() {
         platform::showMessageBox("Information", "Konnte Datei nicht öffnen zum Schreiben!");
         return 0;
     }
-    platform::createMainWindow("Wegpunkte", kClientWidth, kClientHeight);
-    platform::createSlider(kSliderLeft, kSliderTop, kSliderWidth, kSliderHeight, 0, kSliderMaximum);
+    platform::createMainWindow("Wegpunkte", "Strecke", kClientWidth, kClientHeight);
+    platform::createSlider("Zugposition", kSliderLeft, kSliderTop, kSliderWidth, kSliderHeight, 0,
+                           kSliderMaximum);
     loadWaypointTable();
     // The first picture is the one for position 1, while the thumb still stands at 0.
-    drawTrackView(1, kSliderMaximum);
+    showTrain(1, kSliderMaximum);
     runEventLoop();
     closeWaypointFile();
     platform::destroyMainWindow();

@@ -4,6 +4,7 @@
 //   rounded end points into the same kind of picture, each waypoint rounded
 //   once, with no clipping and no marker;
 // - peer: the toolkit's own way, one QPainter drawPolyline of the whole track.
+#include "app/track_viewer.h"
 #include "app/window_layout.h"
 #include "bench_registry.h"
 #include "platform/backend.h"
@@ -181,15 +182,17 @@ void markerAlone(benchmark::State& state) {
 }
 
 // One step of the event loop short of its pause: the redraw into the window's
-// picture and the synchronous repaint that puts it on the (offscreen) screen.
-// Its share of the 100 ms rhythm is what dragging the thumb costs.
+// picture, the synchronous repaint that puts it on the (offscreen) screen, and
+// the slider's new description. Its share of the 100 ms rhythm is what
+// dragging the thumb costs.
 void redrawCycle(benchmark::State& state, const Points& points) {
     useTable(points, state);
-    platform::createMainWindow("Wegpunkte", kClientWidth, kClientHeight);
-    platform::createSlider(kSliderLeft, kSliderTop, kSliderWidth, kSliderHeight, 0, kSliderMaximum);
+    platform::createMainWindow("Wegpunkte", "Strecke", kClientWidth, kClientHeight);
+    platform::createSlider("Zugposition", kSliderLeft, kSliderTop, kSliderWidth, kSliderHeight, 0,
+                           kSliderMaximum);
     std::int64_t position = 1;
     for (auto _ : state) {
-        drawTrackView(position, 10000);
+        showTrain(static_cast<int>(position), 10000);
         position = (position + 997) % 10001;
     }
     platform::destroyMainWindow();

@@ -33,11 +33,20 @@ void endPlatform();
 // the primary screen, shown and active with its client area cleared when this
 // returns. A close request posts an event and leaves the window on the screen.
 // Its picture (see picture.h) covers the whole client area, above the slider.
-void createMainWindow(const char* title, int clientWidth, int clientHeight);
-// A horizontal slider in the main window, thumb at `minimum`.
-void createSlider(int left, int top, int width, int height, int minimum, int maximum);
+// Assistive technology sees a window named by its title, and the picture as
+// an image named `pictureName`.
+void createMainWindow(const char* title, const char* pictureName, int clientWidth,
+                      int clientHeight);
+// A horizontal slider in the main window, thumb at `minimum`, named `name` for
+// assistive technology. It has the keyboard focus whenever the window is
+// active, from the window's first showing on.
+void createSlider(const char* name, int left, int top, int width, int height, int minimum,
+                  int maximum);
 int sliderPosition();
 int sliderMaximum();
+// What the slider's position shows, in words, for assistive technology: the
+// slider's description, announced as changed where it changes.
+void setSliderDescription(const char* text);
 // Removes the window and its picture, at the end of a run.
 void destroyMainWindow();
 

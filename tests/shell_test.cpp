@@ -28,15 +28,26 @@ Calls operator+(Calls first, const Calls& second) {
 }
 
 const Calls kOpen = {"openExclusiveFile \"Tabelle-Wegpunkte.txt\" true"};
-const Calls kWindow = {"createMainWindow \"Wegpunkte\" 800x530",
-                       "createSlider 8,500 600x20 0..10000"};
+const Calls kWindow = {"createMainWindow \"Wegpunkte\" 800x530, picture \"Strecke\"",
+                       "createSlider \"Zugposition\" 8,500 600x20 0..10000"};
 const Calls kLoad = {"readExclusiveFile " + std::to_string(kTable.size()), "readExclusiveFile 0"};
 
-// The picture for slider position p of 10000, shown while the thumb stands at `thumb`.
+// Where the train stands on the two-waypoint table, as the slider's description says it.
+std::string place(int position) {
+    if (position == 0)
+        return "Zug 1 an Wegpunkt 1 von 2";
+    if (position == 10000)
+        return "Zug 1 an Wegpunkt 2 von 2";
+    return "Zug 1 zwischen Wegpunkt 1 und 2 von 2";
+}
+
+// The picture for slider position p of 10000, shown while the thumb stands at
+// `thumb`, and then the slider's description of it.
 Calls picture(int position, int thumb) {
     const std::string column = std::to_string(125 + 2 * position);
     return {"text \"Zug 1\" at " + column + ",50", "text \"65km/h\" at " + column + ",64",
-            "show picture, thumb at " + std::to_string(thumb)};
+            "show picture, thumb at " + std::to_string(thumb),
+            "setSliderDescription \"" + place(position) + "\""};
 }
 
 // One slider change event, taken while the thumb stands at `thumb`.
@@ -87,8 +98,10 @@ const ScriptedRun kRuns[] = {
     {"EmptyFile",
      {"", {{moveSlider(7)}, {requestClose()}}},
      kOpen + kWindow +
-         Calls{"readExclusiveFile 0", "show picture, thumb at 0", "waitForEvent slider change",
-               "sliderPosition 7", "sliderMaximum 10000", "show picture, thumb at 7", "pause 100"} +
+         Calls{"readExclusiveFile 0", "show picture, thumb at 0",
+               "setSliderDescription \"Keine Wegpunkte\"", "waitForEvent slider change",
+               "sliderPosition 7", "sliderMaximum 10000", "show picture, thumb at 7",
+               "setSliderDescription \"Keine Wegpunkte\"", "pause 100"} +
          kClose},
 };
 

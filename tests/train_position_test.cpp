@@ -1,8 +1,11 @@
+#include "trackview/train_description.h"
 #include "trackview/train_position.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,6 +126,51 @@ INSTANTIATE_TEST_SUITE_P(TrainPosition, FarNeighbour,
                          testing::Values(FarNeighbourCase{25, 2800, 8, 7},   // t = 7 + 8.9e-16
                                          FarNeighbourCase{50, 5800, 28, 29}) // t = 29 - 3.6e-15
 );
+
+// What the slider's description says of the train's place, from the same
+// computation as the marker point: waypoints counted from 1, as the lines of
+// the table file.
+struct DescriptionCase {
+    int lastIndex;
+    std::int64_t position; // of 10000
+    const char* expected;
+};
+
+void PrintTo(const DescriptionCase& c, std::ostream* out) {
+    *out << "lastIndex " << c.lastIndex << ", " << c.position << " of 10000";
+}
+
+class Description : public testing::TestWithParam<DescriptionCase> {};
+
+TEST_P(Description, SaysWhereTheMarkerStands) {
+    const DescriptionCase& c = GetParam();
+    const Track track(static_cast<std::size_t>(c.lastIndex) + 1);
+    const TrainLocation train = locateTrain(track.table, track.lastIndex, c.position, 10000);
+    EXPECT_EQ(describeTrain(train, track.lastIndex), c.expected);
+    // A train said to stand on a waypoint is drawn exactly there.
+    if (train.onWaypoint) {
+        EXPECT_EQ(train.point.x, track.x(train.waypoint));
+        EXPECT_EQ(train.point.y, track.y(train.waypoint));
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(TrainPosition, Description, testing::Values(
+    DescriptionCase{10, 1, "Zug 1 zwischen Wegpunkt 1 und 2 von 11"},   // the first picture
+    DescriptionCase{10, 0, "Zug 1 an Wegpunkt 1 von 11"},
+    DescriptionCase{10, 10000, "Zug 1 an Wegpunkt 11 von 11"},
+    DescriptionCase{4, 5000, "Zug 1 an Wegpunkt 3 von 5"},              // t = 2 exactly
+    DescriptionCase{3, 5000, "Zug 1 zwischen Wegpunkt 2 und 3 von 4"},  // t = 1.5
+    DescriptionCase{25, 2800, "Zug 1 an Wegpunkt 8 von 26"},            // t a hair above 7
+    DescriptionCase{50, 5800, "Zug 1 an Wegpunkt 30 von 51"},           // t a hair below 29
+    DescriptionCase{65535, 2757, "Zug 1 an Wegpunkt 18069 von 65536"},  // t = 18067.9995
+    DescriptionCase{65535, 9999, "Zug 1 zwischen Wegpunkt 65529 und 65530 von 65536"},
+    DescriptionCase{0, 7777, "Zug 1 an Wegpunkt 1 von 1"}));           // one waypoint
+// clang-format on
+
+TEST(Description, NamesNoTrainWithoutWaypoints) {
+    EXPECT_EQ(describeTrain(std::nullopt, 0), "Keine Wegpunkte");
+}
 
 TEST(InterpolateLinear, MeetsItsEndsAndExtendsTheLine) {
     EXPECT_EQ(interpolateLinear(3.0f, 4.0f, 100.5f, -7.25f, 3.0f), 100.5f);

@@ -48,15 +48,17 @@ void drawSegment(const TrackCorner& from, const TrackCorner& to) {
 
 } // namespace
 
-void drawTrackView(std::int64_t position, std::int64_t maximum) {
+std::optional<TrainLocation> drawTrackView(std::int64_t position, std::int64_t maximum) {
     if (!platform::openDrawingContext())
-        return;
+        return std::nullopt;
     platform::fillRectangle(0, 0, kDrawingWidth, kDrawingHeight, platform::kWhite);
     platform::useOutlinesAndTransparentText();
     // A table file without any byte leaves no waypoint: the area stays empty.
+    std::optional<TrainLocation> train;
     if (hasWaypoints()) {
         drawTrack(waypointTable, lastIndex);
-        drawTrainMarker(position, maximum);
+        train = drawTrainMarker(position, maximum);
     }
     platform::closeDrawingContext();
+    return train;
 }

@@ -4,10 +4,11 @@
 #include "trackview/marker_geometry.h"
 #include "trackview/train_position.h"
 
-void drawTrainMarker(std::int64_t position, std::int64_t maximum) {
-    const std::optional<MarkerGeometry> marker = markerGeometry(trainPosition(position, maximum));
+TrainLocation drawTrainMarker(std::int64_t position, std::int64_t maximum) {
+    const TrainLocation train = locateTrain(position, maximum);
+    const std::optional<MarkerGeometry> marker = markerGeometry(train.point);
     if (!marker)
-        return;
+        return train;
     const auto red = platform::kRed;
     platform::drawCircleOutline(marker->circleCentre.x, marker->circleCentre.y,
                                 marker->circleRadius, red);
@@ -17,4 +18,5 @@ void drawTrainMarker(std::int64_t position, std::int64_t maximum) {
     platform::drawRectangleOutline(box.x, box.y, box.width, box.height, red);
     platform::drawText(marker->firstLabel.x, marker->firstLabel.y, "Zug 1", red);
     platform::drawText(marker->secondLabel.x, marker->secondLabel.y, "65km/h", red);
+    return train;
 }

@@ -11,8 +11,8 @@ float interpolateLinear(float x0, float x1, float f0, float f1, float x) {
     return static_cast<float>(f0 * w0 + f1 * w1);
 }
 
-TrackPoint trainPosition(const WaypointTable& table, std::uint16_t lastIndex, std::int64_t position,
-                         std::int64_t maximum) {
+TrainLocation locateTrain(const WaypointTable& table, std::uint16_t lastIndex,
+                          std::int64_t position, std::int64_t maximum) {
     // Outside its range the position is held at the nearest end.
     if (maximum <= 0)
         position = maximum = 0;
@@ -23,19 +23,32 @@ TrackPoint trainPosition(const WaypointTable& table, std::uint16_t lastIndex, st
     double lower = std::floor(t);
     double upper = std::ceil(t);
     if (lower == upper) {
-        auto n = static_cast<std::size_t>(lower);
-        return {table.x(n), table.y(n)};
+        auto n = static_cast<std::uint32_t>(lower);
+        return {{table.x(n), table.y(n)}, n, true};
     }
-    std::size_t k = static_cast<std::size_t>(lower) % (std::size_t{lastIndex} + 1);
+    auto k =
+        static_cast<std::uint32_t>(static_cast<std::size_t>(lower) % (std::size_t{lastIndex} + 1));
     // The abscissa is rounded to float, so a t just beside a whole number lands
     // exactly on that waypoint.
     auto x = static_cast<float>(t);
     auto x0 = static_cast<float>(lower);
     auto x1 = static_cast<float>(upper);
-    return {interpolateLinear(x0, x1, table.x(k), table.x(k + 1), x),
-            interpolateLinear(x0, x1, table.y(k), table.y(k + 1), x)};
+    const TrackPoint point{interpolateLinear(x0, x1, table.x(k), table.x(k + 1), x),
+                           interpolateLinear(x0, x1, table.y(k), table.y(k + 1), x)};
+    if (x == x1)
+        return {point, k + 1, true};
+    return {point, k, x == x0};
+}
+
+TrackPoint trainPosition(const WaypointTable& table, std::uint16_t lastIndex, std::int64_t position,
+                         std::int64_t maximum) {
+    return locateTrain(table, lastIndex, position, maximum).point;
+}
+
+TrainLocation locateTrain(std::int64_t position, std::int64_t maximum) {
+    return locateTrain(waypointTable, lastIndex, position, maximum);
 }
 
 TrackPoint trainPosition(std::int64_t position, std::int64_t maximum) {
-    return trainPosition(waypointTable, lastIndex, position, maximum);
+    return locateTrain(position, maximum).point;
 }

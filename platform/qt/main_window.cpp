@@ -141,9 +141,11 @@ void showPicture() {
 
 } // namespace
 
-void createMainWindow(const char* title, int clientWidth, int clientHeight) {
+void createMainWindow(const char* title, const char* pictureName, int clientWidth,
+                      int clientHeight) {
     mainWindow = new MainWindow;
     mainWindow->setWindowTitle(QString::fromUtf8(title));
+    mainWindow->setAccessibleName(QString::fromUtf8(title));
     const Bounds client = toDevicePixels({0, 0, clientWidth, clientHeight});
     mainWindow->setFixedSize(client.width, client.height);
 
@@ -161,6 +163,7 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     mainWindow->setGeometry(origin.x, origin.y, client.width, client.height);
 
     mainWindow->view = new PictureView(mainWindow, client.width, client.height);
+    mainWindow->view->setAccessibleName(QString::fromUtf8(pictureName));
     setPicture(mainWindow->view->pixels(), showPicture);
 
     mainWindow->show();
@@ -171,15 +174,20 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     qt::clearUpperVectorHalves();
 }
 
-void createSlider(int left, int top, int width, int height, int minimum, int maximum) {
+void createSlider(const char* name, int left, int top, int width, int height, int minimum,
+                  int maximum) {
     const Bounds bounds = toDevicePixels({left, top, width, height});
     auto* slider = new QSlider(Qt::Horizontal, mainWindow);
+    slider->setAccessibleName(QString::fromUtf8(name));
     slider->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     slider->setRange(minimum, maximum);
     slider->setValue(minimum);
     slider->setFocusPolicy(Qt::StrongFocus);
     qt::watchSliderNotifications(slider);
     slider->show();
+    // The window was shown, and may have been activated, before the slider
+    // existed: the slider takes the focus now, or when the window activates.
+    slider->setFocus();
     // The picture stays above the slider.
     mainWindow->view->raise();
     mainWindow->slider = slider;
@@ -192,6 +200,12 @@ int sliderPosition() {
 
 int sliderMaximum() {
     return mainWindow && mainWindow->slider ? mainWindow->slider->maximum() : 0;
+}
+
+void setSliderDescription(const char* text) {
+    // Qt tells assistive technology of the change.
+    if (mainWindow && mainWindow->slider)
+        mainWindow->slider->setAccessibleDescription(QString::fromUtf8(text));
 }
 
 void destroyMainWindow() {

@@ -84,9 +84,10 @@ void endPlatform() {
     closeWindow();
 }
 
-void createMainWindow(const char* title, int clientWidth, int clientHeight) {
+void createMainWindow(const char* title, const char* pictureName, int clientWidth,
+                      int clientHeight) {
     note("createMainWindow \"" + std::string(title) + "\" " + std::to_string(clientWidth) + "x" +
-         std::to_string(clientHeight));
+         std::to_string(clientHeight) + ", picture \"" + pictureName + "\"");
     const Bounds client = toDevicePixels({0, 0, clientWidth, clientHeight});
     pixels.assign(static_cast<std::size_t>(client.width) * static_cast<std::size_t>(client.height),
                   0);
@@ -94,10 +95,11 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     windowOpen = true;
 }
 
-void createSlider(int left, int top, int width, int height, int minimum, int maximumValue) {
-    note("createSlider " + std::to_string(left) + "," + std::to_string(top) + " " +
-         std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(minimum) +
-         ".." + std::to_string(maximumValue));
+void createSlider(const char* name, int left, int top, int width, int height, int minimum,
+                  int maximumValue) {
+    note("createSlider \"" + std::string(name) + "\" " + std::to_string(left) + "," +
+         std::to_string(top) + " " + std::to_string(width) + "x" + std::to_string(height) + " " +
+         std::to_string(minimum) + ".." + std::to_string(maximumValue));
     sliderMade = windowOpen;
     thumb = minimum;
     maximum = maximumValue;
@@ -113,6 +115,10 @@ int sliderMaximum() {
     const int value = sliderMade ? maximum : 0;
     note("sliderMaximum " + std::to_string(value));
     return value;
+}
+
+void setSliderDescription(const char* text) {
+    note("setSliderDescription \"" + std::string(text) + "\"");
 }
 
 void destroyMainWindow() {

@@ -1,6 +1,7 @@
 #include "platform/backend.h"
 #include "platform/display_scaling.h"
 #include "platform/picture.h"
+#include "platform/win32/accessibility.h"
 #include "platform/win32/main_window.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/text_renderer.h"
@@ -45,6 +46,7 @@ void endPlatform() {
     if (win32::mainWindowHandle() != nullptr)
         destroyMainWindow();
     win32::unregisterMainWindowClass();
+    win32::endAccessibility();
     win32::restoreTimerResolution();
 }
 

@@ -4,12 +4,14 @@
 #include "platform/display_scaling.h"
 #include "platform/event_queue.h"
 #include "platform/picture.h"
+#include "platform/win32/accessibility.h"
 #include "platform/win32/picture_surface.h"
 #include "platform/win32/slider_overlay.h"
 #include "platform/win32/utf16.h"
 #include "platform/window_placement.h"
 
 #include <string>
+#include <utility>
 #include <windows.h>
 // The common controls need the types above.
 #include <commctrl.h>
@@ -39,6 +41,9 @@ struct WindowState {
     HWND slider = nullptr;
     // The client area's size in device pixels, which the window keeps.
     SIZE clientSize{};
+    // What assistive technology is told of the picture and the slider.
+    std::wstring pictureName;
+    std::wstring sliderDescription;
 };
 WindowState state;
 
@@ -76,6 +81,20 @@ int startupShowCommand() {
     if ((startup.dwFlags & STARTF_USESHOWWINDOW) == 0 || startup.wShowWindow == SW_SHOWMAXIMIZED)
         return SW_SHOWNORMAL;
     return startup.wShowWindow;
+}
+
+// The slider answers assistive technology with an object of its own; a
+// subclass beside the overlay's, which is about painting.
+LRESULT CALLBACK handleSliderObjectRequest(HWND slider, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR) {
+    if (message == WM_GETOBJECT) {
+        if (LRESULT object =
+                win32::answerSliderObjectRequest(slider, state.sliderDescription, wParam, lParam))
+            return object;
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(slider, handleSliderObjectRequest, id);
+    }
+    return DefSubclassProc(slider, message, wParam, lParam);
 }
 
 void paintWindow(HWND target) {
@@ -141,6 +160,11 @@ LRESULT CALLBACK handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT:
         paintWindow(target);
         return 0;
+    case WM_GETOBJECT:
+        if (LRESULT object = win32::answerWindowObjectRequest(target, state.slider,
+                                                              state.pictureName, wParam, lParam))
+            return object;
+        return DefWindowProcW(target, message, wParam, lParam);
     default:
         return DefWindowProcW(target, message, wParam, lParam);
     }
@@ -180,9 +204,19 @@ HWND mainWindowHandle() {
     return state.window;
 }
 
+const std::wstring& pictureName() {
+    return state.pictureName;
+}
+
+const std::wstring& sliderDescription() {
+    return state.sliderDescription;
+}
+
 } // namespace win32
 
-void createMainWindow(const char* title, int clientWidth, int clientHeight) {
+void createMainWindow(const char* title, const char* pictureName, int clientWidth,
+                      int clientHeight) {
+    state.pictureName = win32::widen(pictureName);
     const Bounds clientArea = toDevicePixels({0, 0, clientWidth, clientHeight});
     state.clientSize = {clientArea.width, clientArea.height};
     const SIZE outer = outerSize();
@@ -214,16 +248,18 @@ void createMainWindow(const char* title, int clientWidth, int clientHeight) {
     UpdateWindow(state.window);
 }
 
-void createSlider(int left, int top, int width, int height, int minimum, int maximum) {
+void createSlider(const char* name, int left, int top, int width, int height, int minimum,
+                  int maximum) {
     if (state.window == nullptr)
         return;
     const Bounds bounds = toDevicePixels({left, top, width, height});
-    state.slider = CreateWindowExW(0, TRACKBAR_CLASSW, L"", kSliderStyle, bounds.left, bounds.top,
-                                   bounds.width, bounds.height, state.window, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
+    state.slider = CreateWindowExW(0, TRACKBAR_CLASSW, win32::widen(name).c_str(), kSliderStyle,
+                                   bounds.left, bounds.top, bounds.width, bounds.height,
+                                   state.window, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (state.slider == nullptr)
         return;
     win32::overlayPictureOnSlider(state.slider);
+    SetWindowSubclass(state.slider, handleSliderObjectRequest, 0, 0);
     // Line and page size stay the control's own.
     SendMessageW(state.slider, TBM_SETRANGEMIN, FALSE, minimum);
     SendMessageW(state.slider, TBM_SETRANGEMAX, FALSE, maximum);
@@ -243,6 +279,14 @@ int sliderMaximum() {
                : 0;
 }
 
+void setSliderDescription(const char* text) {
+    std::wstring description = win32::widen(text);
+    if (state.slider == nullptr || description == state.sliderDescription)
+        return;
+    state.sliderDescription = std::move(description);
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, state.slider, OBJID_CLIENT, CHILDID_SELF);
+}
+
 void destroyMainWindow() {
     removePicture();
     // The slider goes with the window, and its overlay with it.
@@ -250,6 +294,7 @@ void destroyMainWindow() {
         DestroyWindow(state.window);
     state.window = nullptr;
     state.slider = nullptr;
+    state.sliderDescription.clear();
     win32::destroyPictureSurface();
 }
 

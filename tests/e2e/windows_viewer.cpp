@@ -36,6 +36,8 @@ void WindowsViewerTest::SetUp() {
 }
 
 void WindowsViewerTest::TearDown() {
+    // Before its display and its output file go.
+    follower_.reset();
     if (resolutionChanged_)
         setWindowsResolution(0, scratch());
     ViewerTest::TearDown();
@@ -82,6 +84,19 @@ Finished WindowsViewerTest::probe(const std::vector<std::string>& arguments) {
     ChildProcess::Options options = underWine(command, server().displayName());
     options.workingDirectory = workDirectory();
     return runToEnd(options, scratch() / "probe.log");
+}
+
+bool WindowsViewerTest::startFollowing(int count) {
+    ChildProcess::Options options =
+        underWine({WINDOWS_PROBE, "follow", std::to_string(count)}, server().displayName());
+    options.workingDirectory = workDirectory();
+    options.outputFile = scratch() / "follow.log";
+    follower_.emplace(options);
+    return waitUntil(kStartTimeout, [&] { return followed().rfind("ready\n", 0) == 0; });
+}
+
+std::string WindowsViewerTest::followed() {
+    return withUnixLineEnds(readFile(scratch() / "follow.log"));
 }
 
 } // namespace e2e

@@ -46,8 +46,16 @@ class WindowsViewerTest : public ViewerTest {
     // program could open it right now.
     std::optional<int> openTableElsewhere() { return probe({"open", kTableName}).exitCode; }
 
+    // Starts windows_probe.exe listening, as a screen reader does, for the
+    // objects of any program that announce a new description, until `count`
+    // came, and waits until it listens.
+    bool startFollowing(int count);
+    // What it heard so far: "ready", then a line for each announcement.
+    std::string followed();
+
   private:
     bool resolutionChanged_ = false;
+    std::optional<ChildProcess> follower_;
 };
 
 } // namespace e2e

@@ -1,23 +1,27 @@
 // The Windows program under Wine on its own Xvfb server, driven through X as
 // the Linux program is in viewer_e2e_test.cpp, in the same cases
 // (both_programs_test.cpp). What another Windows program sees of it (the
-// window's geometry in Windows' terms, whether the table file can be opened)
-// comes from windows_probe.exe; whether it runs DLLs left in its folder, from
-// the DLLs of planted_library.cpp.
+// window's geometry in Windows' terms, whether the table file can be opened,
+// what a screen reader reads through MSAA) comes from windows_probe.exe;
+// whether it runs DLLs left in its folder, from the DLLs of
+// planted_library.cpp.
 
 #include "viewer_checks.h"
 #include "viewer_test.h"
 #include "windows_viewer.h"
 #include "x_server.h"
 
+#include <X11/keysym.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -25,18 +29,94 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a screen reader reads of the viewer through MSAA: the window's object
+// with its children as windows_probe.exe prints them, and the slider's
+// announcements as they come. The user presses End right after start, with
+// no click and no Tab, then Tab and Shift+Tab, and one step back: the slider
+// has the keys from the first moment and keeps them. Without a window manager
+// the X keyboard focus follows the pointer, which stands at the screen's
+// centre, inside the centred window: the keys reach the window as on a
+// desktop that activated it, and only the program puts them on the slider.
+std::string accessibleTree(const std::string& value, const std::string& description) {
+    return "window \"Wegpunkte\" window, value (none), description (none), focusable\n"
+           "child 1 element \"Strecke\" graphic, value (none), description (none), readonly\n"
+           "child 2 object \"Zugposition\" slider, value \"" +
+           value + "\", description \"" + description +
+           "\", focused focusable\n"
+           "  its parent \"Wegpunkte\" window\n"
+           "focus on \"Zugposition\"\n";
+}
+
+std::string announcement(const std::string& value, const std::string& description) {
+    return "\"Zugposition\", value \"" + value + "\", description \"" + description + "\"\n";
+}
+
+using ScreenReader = WindowsViewerTest;
+
+TEST_F(ScreenReader, HearsWhereTheTrainIsAtStartAfterEndAndOneStepBack) {
+    using Keys = std::vector<unsigned long>;
+    const struct {
+        const char* step;
+        std::vector<Keys> keys;
+        std::vector<Pixel> shows;
+        const char* value;
+        const char* description;
+    } steps[] = {
+        // The first picture is the one for position 1, the thumb at 0.
+        {"start", {}, markerCircleAround(100, 100), "0", "Zug 1 zwischen Wegpunkt 1 und 2 von 4"},
+        // The marker on the last waypoint, and gone from the first.
+        {"End",
+         {{XK_End}},
+         markerCircleAround(100, 400) + std::vector<Pixel>{{96, 100, kWhite}, {104, 100, kBlack}},
+         "10000",
+         "Zug 1 an Wegpunkt 4 von 4"},
+        // One step back moves the marker by less than a pixel.
+        {"Tab, Shift+Tab, Left",
+         {{XK_Tab}, {XK_Shift_L, XK_Tab}, {XK_Left}},
+         {},
+         "9999",
+         "Zug 1 zwischen Wegpunkt 3 und 4 von 4"},
+    };
+    writeFile(tablePath(), kRectangleTable);
+    ASSERT_TRUE(startFollowing(std::size(steps))) << "the probe does not listen";
+    ChildProcess& viewer = startViewer();
+    const unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+
+    std::string heard = "ready\n";
+    for (const auto& step : steps) {
+        for (const Keys& keys : step.keys)
+            server().pressKeys(keys);
+        EXPECT_TRUE(pixelsMatch(waitForPixels(window, step.shows, kStartTimeout), step.shows))
+            << "after " << step.step
+            << " the marker does not stand where the slider puts it: no click gave the slider "
+               "the keys";
+        heard += announcement(step.value, step.description);
+        EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return followed() == heard; }))
+            << "after " << step.step << " the screen reader heard\n"
+            << followed() << "rather than\n"
+            << heard;
+        const Finished read = probe({"accessible", kWindowTitle});
+        EXPECT_EQ(withUnixLineEnds(read.output), accessibleTree(step.value, step.description))
+            << "after " << step.step;
+    }
+    closeAndExpectExitZero(viewer, window);
+}
+
 // Users put the program into the folder of their table, often Downloads,
 // where anyone may have left a DLL. Windows looks there first for every DLL
 // that is no KnownDLL, and Wine does too when told to prefer a native DLL of
 // that name. Planted there under the names of such DLLs that the program
-// imports or loads (the timer DLL for its pause), or that these load in turn,
-// none may run, at start or at the first pause. (Wine's own system DLLs load
-// more by name, some before the program's first instruction and some past
-// the program's search setting; which DLLs Windows' own load is Windows'
-// business.)
+// imports or loads (the timer DLL for its pause; COM and the accessibility
+// DLL when a screen reader asks for its objects), or that these load in turn,
+// none may run, at start, at the first pause or for a screen reader. (Wine's
+// own system DLLs load more by name, some before the program's first
+// instruction and some past the program's search setting; which DLLs
+// Windows' own load is Windows' business.)
 class DllsBesideTheProgram : public WindowsViewerTest {
   protected:
-    static constexpr const char* kPlanted[] = {"winmm", "msacm32", "comctl32"};
+    static constexpr const char* kPlanted[] = {"winmm",  "msacm32", "comctl32",
+                                               "oleacc", "ole32",   "oleaut32"};
 
     // A copy of the program in the working directory, preferring DLLs there.
     ChildProcess::Options viewerOptions(int, std::optional<UserAndGroup>) override {
@@ -55,25 +135,43 @@ class DllsBesideTheProgram : public WindowsViewerTest {
     }
 };
 
-TEST_F(DllsBesideTheProgram, NoneRunsAtStartOrAtTheFirstPause) {
+TEST_F(DllsBesideTheProgram, NoneRunsAtStartAtTheFirstPauseOrForAScreenReader) {
     for (const char* name : kPlanted)
         fs::copy_file(fs::path(PLANTED_DLLS) / (std::string(name) + ".dll"),
                       workDirectory() / (std::string(name) + ".dll"));
     // The slider's first moves, each a picture and then a pause, and the end
     // past them.
     ASSERT_NO_FATAL_FAILURE(expectEndAndHomeMoveTheMarker());
+    // A second run, whose first announcement a screen reader reads: the
+    // program takes COM and the accessibility DLL for the slider's object. It
+    // waits for the reading, which answers only while the program runs.
+    ASSERT_TRUE(startFollowing(1)) << "the probe does not listen";
+    ChildProcess& viewer = startViewer();
+    const unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+    const std::string heard =
+        "ready\n" + announcement("0", "Zug 1 zwischen Wegpunkt 1 und 2 von 4");
+    EXPECT_TRUE(waitUntil(kStartTimeout, [&] { return followed() == heard; }))
+        << "the screen reader heard\n"
+        << followed() << "rather than\n"
+        << heard;
+    closeAndExpectExitZero(viewer, window);
 
     for (const char* name : kPlanted) {
         const fs::path trace = workDirectory() / (std::string(name) + ".dll-ran");
         EXPECT_FALSE(fs::exists(trace))
             << name << ".dll beside the program ran, loaded by " << readFile(trace);
     }
-    // The program took its timer DLL all the same, from the system folder.
-    std::string log = readFile(logOf(1));
-    std::transform(log.begin(), log.end(), log.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    EXPECT_NE(log.find(R"(loaded l"c:\\windows\\system32\\winmm.dll")"), std::string::npos)
-        << "no winmm.dll from the system folder in the viewer's log";
+    // The program took its timer and accessibility DLLs all the same, from the
+    // system folder.
+    for (const auto& [run, name] : {std::pair{1, "winmm"}, std::pair{2, "oleacc"}}) {
+        std::string log = readFile(logOf(run));
+        std::transform(log.begin(), log.end(), log.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_NE(log.find(std::string(R"(loaded l"c:\\windows\\system32\\)") + name + ".dll\""),
+                  std::string::npos)
+            << "no " << name << ".dll from the system folder in the log of viewer " << run;
+    }
 }
 
 // The window has a fixed size and no maximise button, yet Windows maximises

@@ -65,4 +65,9 @@ bool setWineDrawsFrames(bool on, const fs::path& scratch) {
     return finished.exitCode == 0;
 }
 
+std::string withUnixLineEnds(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
 } // namespace e2e

@@ -41,4 +41,7 @@ bool setWindowsResolution(int dotsPerInch, const std::filesystem::path& scratch)
 // window is the client area, and Wine leaves its size to a window manager).
 bool setWineDrawsFrames(bool on, const std::filesystem::path& scratch);
 
+// A Windows program's output without the carriage returns of its line ends.
+std::string withUnixLineEnds(std::string text);
+
 } // namespace e2e

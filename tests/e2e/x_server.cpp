@@ -338,6 +338,14 @@ void XServer::pressKey(unsigned long keysym) {
     XSync(display_, False);
 }
 
+void XServer::pressKeys(const std::vector<unsigned long>& keysyms) {
+    for (const unsigned long keysym : keysyms)
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
+    for (auto keysym = keysyms.rbegin(); keysym != keysyms.rend(); ++keysym)
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *keysym), False, CurrentTime);
+    XSync(display_, False);
+}
+
 void XServer::click(unsigned long window, int x, int y) {
     auto where = geometry(window);
     if (!where)

@@ -107,6 +107,9 @@ class XServer {
     bool focus(unsigned long window);
     // Press and release of one key (an X keysym), to whichever window has the focus.
     void pressKey(unsigned long keysym);
+    // Keys pressed together, such as Shift and Tab: pressed in order, released
+    // in reverse.
+    void pressKeys(const std::vector<unsigned long>& keysyms);
     // A left click at a point of the window.
     void click(unsigned long window, int x, int y);
 

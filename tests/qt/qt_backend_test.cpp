@@ -92,8 +92,8 @@ TEST_F(SliderNotifications, DraggingNotifiesEachMoveAndTheRelease) {
 
 TEST(MainWindow, CloseRequestIsAnEventAndTheWindowStays) {
     takeWaitingEvents();
-    platform::createMainWindow("Wegpunkte", 800, 530);
-    platform::createSlider(8, 500, 600, 20, 0, 10000);
+    platform::createMainWindow("Wegpunkte", "Strecke", 800, 530);
+    platform::createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
     QWidget* window = QApplication::topLevelWidgets().value(0);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Wegpunkte");
@@ -113,8 +113,8 @@ TEST(MainWindow, CloseRequestIsAnEventAndTheWindowStays) {
 // A fixed frame with a close button only, and a slider that keeps the
 // toolkit's own steps.
 TEST(MainWindow, CannotBeResizedAndItsSliderKeepsTheToolkitsSteps) {
-    platform::createMainWindow("Wegpunkte", 800, 530);
-    platform::createSlider(8, 500, 600, 20, 0, 10000);
+    platform::createMainWindow("Wegpunkte", "Strecke", 800, 530);
+    platform::createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
     QWidget* window = QApplication::topLevelWidgets().value(0);
     ASSERT_NE(window, nullptr);
     // Equal minimum and maximum sizes become the window manager's size hints.

@@ -1,6 +1,7 @@
 // What Windows reads from wegpunkte.exe itself: the protections its header
 // asks for, the file details that the file's properties show, and the
 // Windows versions that its manifest declares.
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -62,6 +63,69 @@ TEST(ProgramFile, AsksForAslrNxAndNoTerminalServerShims) {
             << "no " << expected.meaning << " in 0x" << std::hex << characteristics;
     // Without its relocations the loader could not move it after all.
     EXPECT_EQ(nt.FileHeader.Characteristics & IMAGE_FILE_RELOCS_STRIPPED, 0);
+}
+
+// The DLLs in the program's import table, in lower case, as the loader reads
+// them: through the sections, from the addresses in memory; and whether it
+// has DLLs loaded late through the import tables.
+struct Imports {
+    std::vector<std::string> dlls;
+    bool delayLoaded = false;
+};
+
+Imports importsOf(const std::vector<char>& bytes) {
+    Imports imports;
+    IMAGE_DOS_HEADER dos{};
+    IMAGE_NT_HEADERS64 nt{};
+    if (bytes.size() < sizeof dos)
+        return imports;
+    std::memcpy(&dos, bytes.data(), sizeof dos);
+    if (bytes.size() < dos.e_lfanew + sizeof nt)
+        return imports;
+    std::memcpy(&nt, bytes.data() + dos.e_lfanew, sizeof nt);
+    imports.delayLoaded =
+        nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT].Size != 0;
+    std::vector<IMAGE_SECTION_HEADER> sections(nt.FileHeader.NumberOfSections);
+    const std::size_t table = dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                              nt.FileHeader.SizeOfOptionalHeader;
+    if (bytes.size() < table + sections.size() * sizeof(IMAGE_SECTION_HEADER))
+        return imports;
+    std::memcpy(sections.data(), bytes.data() + table,
+                sections.size() * sizeof(IMAGE_SECTION_HEADER));
+    // The file offset of an address in memory, or 0 where no section holds it.
+    auto offsetOf = [&](DWORD address) -> std::size_t {
+        for (const IMAGE_SECTION_HEADER& section : sections)
+            if (address >= section.VirtualAddress &&
+                address < section.VirtualAddress + section.SizeOfRawData)
+                return section.PointerToRawData + (address - section.VirtualAddress);
+        return 0;
+    };
+    std::size_t entry =
+        offsetOf(nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
+    for (IMAGE_IMPORT_DESCRIPTOR import{}; entry != 0 && entry + sizeof import <= bytes.size();
+         entry += sizeof import) {
+        std::memcpy(&import, bytes.data() + entry, sizeof import);
+        const std::size_t name = offsetOf(import.Name);
+        if (import.Name == 0 || name == 0)
+            break;
+        std::string text(bytes.data() + name, strnlen(bytes.data() + name, bytes.size() - name));
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        imports.dlls.push_back(text);
+    }
+    return imports;
+}
+
+// Windows takes KnownDLLs from its system folder, whatever lies beside the
+// program, and the common controls from its side-by-side store, which the
+// manifest names. Any other DLL that the program imported, or loaded late
+// through the import tables, would be looked for beside it first: the
+// program loads those from the system folder itself.
+TEST(ProgramFile, ImportsOnlyDllsThatWindowsNeverLooksForBesideIt) {
+    const Imports imports = importsOf(bytesOf(programPath()));
+    EXPECT_EQ(imports.dlls, (std::vector<std::string>{"comctl32.dll", "gdi32.dll", "kernel32.dll",
+                                                      "msvcrt.dll", "user32.dll"}));
+    EXPECT_FALSE(imports.delayLoaded) << "DLLs loaded late through the import tables";
 }
 
 // The file details as Windows' version calls read them.

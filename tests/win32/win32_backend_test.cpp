@@ -1,6 +1,7 @@
 // The Win32 backend under Wine: file access with Windows' sharing rules, DLLs
-// from the system folder only, the window and its trackbar, the message loop,
-// text on the picture, and the message box.
+// from the system folder only, the window and its trackbar and where
+// assistive technology finds them, the message loop, text on the picture, and
+// the message box.
 #include "platform/backend.h"
 #include "platform/display_scaling.h"
 #include "platform/drawing.h"
@@ -17,10 +18,12 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <windows.h>
-// The common controls need the types above.
+// The common controls and the accessibility calls need the types above.
 #include <commctrl.h>
+#include <oleacc.h>
 
 namespace {
 
@@ -272,8 +275,8 @@ TEST_F(Platform, QuitMessageAndFailedMessageWaitAreACloseRequest) {
 TEST_F(Platform, WindowThatCannotBeMadeEndsTheRunAsIfClosed) {
     // No class, no window.
     win32::unregisterMainWindowClass();
-    createMainWindow("Wegpunkte", 800, 530);
-    createSlider(8, 500, 600, 20, 0, 10000);
+    createMainWindow("Wegpunkte", "Strecke", 800, 530);
+    createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(takeWaitingEvents(), std::vector<Event>{Event::CloseRequested});
     EXPECT_EQ(sliderPosition(), 0);
@@ -286,8 +289,8 @@ class MainWindow : public Platform {
   protected:
     void SetUp() override {
         Platform::SetUp();
-        createMainWindow("Wegpunkte", 800, 530);
-        createSlider(8, 500, 600, 20, 0, 10000);
+        createMainWindow("Wegpunkte", "Strecke", 800, 530);
+        createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
         ASSERT_NE(window(), nullptr);
         takeWaitingEvents();
     }
@@ -352,6 +355,82 @@ TEST_F(MainWindow, TabAndShiftTabReachTheTrackbar) {
     EXPECT_EQ(GetFocus(), slider()) << "Tab";
     pressTab(true);
     EXPECT_EQ(GetFocus(), slider()) << "Shift+Tab";
+}
+
+// Where assistive technology finds the picture and the slider: a point on
+// either names it, each one's place is where the window shows it, and the
+// slider comes after the picture among the window's children. (What it reads
+// of them, another program reads in the end-to-end tests.)
+TEST_F(MainWindow, AssistiveTechnologyFindsThePictureAndTheSliderWhereTheyLie) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(window(), static_cast<DWORD>(OBJID_CLIENT),
+                                         __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+              S_OK);
+    auto child = [](LONG id) {
+        VARIANT variant{};
+        variant.vt = VT_I4;
+        variant.lVal = id;
+        return variant;
+    };
+    auto place = [&](IAccessible* of, LONG id) {
+        LONG left = 0, top = 0, width = 0, height = 0;
+        of->accLocation(&left, &top, &width, &height, child(id));
+        return RECT{left, top, left + width, top + height};
+    };
+    // The role and the place of an object found, which is then let go.
+    auto roleAndPlace = [&](VARIANT& found) {
+        std::pair<LONG, RECT> seen{0, RECT{}};
+        IAccessible* inner = nullptr;
+        if (found.vt == VT_DISPATCH &&
+            found.pdispVal->QueryInterface(__uuidof(IAccessible),
+                                           reinterpret_cast<void**>(&inner)) == S_OK) {
+            VARIANT role{};
+            inner->get_accRole(child(CHILDID_SELF), &role);
+            seen = {role.vt == VT_I4 ? role.lVal : 0, place(inner, CHILDID_SELF)};
+            inner->Release();
+        }
+        VariantClear(&found);
+        return seen;
+    };
+    RECT client{};
+    GetClientRect(window(), &client);
+    MapWindowPoints(window(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT trackbar{};
+    GetWindowRect(slider(), &trackbar);
+    const RECT picture = place(object, 1);
+    EXPECT_TRUE(EqualRect(&picture, &client)) << "the picture is not the client area";
+
+    const struct {
+        const char* where;
+        POINT point;
+        LONG element; // 0: the slider's object; -1: nothing
+    } points[] = {
+        {"the drawing area", {client.left + 400, client.top + 250}, 1},
+        {"the strip beside the slider", {trackbar.right + 20, trackbar.top + 5}, 1},
+        {"the slider", {trackbar.left + 300, trackbar.top + 10}, 0},
+        {"the caption", {client.left + 400, client.top - 5}, -1},
+    };
+    for (const auto& at : points) {
+        VARIANT hit{};
+        object->accHitTest(at.point.x, at.point.y, &hit);
+        if (at.element > 0) {
+            EXPECT_EQ(hit.vt, VT_I4) << at.where;
+            EXPECT_EQ(hit.lVal, at.element) << at.where;
+        } else if (at.element == 0) {
+            const auto [role, shown] = roleAndPlace(hit);
+            EXPECT_EQ(role, ROLE_SYSTEM_SLIDER) << at.where;
+            EXPECT_TRUE(EqualRect(&shown, &trackbar)) << at.where;
+        } else {
+            EXPECT_EQ(hit.vt, VT_EMPTY) << at.where;
+        }
+        VariantClear(&hit);
+    }
+    VARIANT next{};
+    object->accNavigate(NAVDIR_NEXT, child(1), &next);
+    EXPECT_EQ(roleAndPlace(next).first, ROLE_SYSTEM_SLIDER) << "after the picture";
+    object->Release();
+    CoUninitialize();
 }
 
 TEST_F(MainWindow, CloseRequestLeavesTheWindowInPlace) {
@@ -435,8 +514,8 @@ TEST_P(MainWindowAtResolution, ClientAreaPictureAndTrackbarTakeTheirDevicePixels
     const Geometry& expected = GetParam();
     setDisplayResolution(
         {static_cast<double>(expected.dotsPerInch), static_cast<double>(expected.dotsPerInch)});
-    createMainWindow("Wegpunkte", 800, 530);
-    createSlider(8, 500, 600, 20, 0, 10000);
+    createMainWindow("Wegpunkte", "Strecke", 800, 530);
+    createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
     ASSERT_NE(window(), nullptr);
     ASSERT_NE(slider(), nullptr);
 

@@ -13,15 +13,32 @@
 //                                starts PROGRAM (a Windows path) the way a
 //                                shortcut set to "Run: Maximised" does, waits
 //                                for its end and exits with its exit code
+//   windows_probe accessible TITLE
+//                                prints what assistive technology reads of the
+//                                top-level window with this title through MSAA:
+//                                the window's client object, its children, the
+//                                object that has the focus, and the parent of
+//                                the slider
+//   windows_probe follow COUNT   listens, as a screen reader does, for objects
+//                                of any program that announce a new description,
+//                                says "ready", prints each one's name, value and
+//                                description as read on the announcement, and
+//                                ends after COUNT of them (exit code 0) or 15 s
+//                                (exit code 1)
 //   windows_probe desktop        brings up Wine's desktop on its display, says
 //                                "ready" and keeps it there until the session
 //                                ends: otherwise the first program with windows
 //                                would start it on its own display, and it would
 //                                go when that program ends
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 #include <windows.h>
+// The accessibility calls need the types above.
+#include <oleacc.h>
 
 namespace {
 
@@ -93,6 +110,208 @@ int startMaximised(const char* program) {
     return static_cast<int>(exitCode);
 }
 
+// From the interface's declaration: MinGW-w64's liboleacc.a gives
+// IID_IAccessible the bytes of an import thunk.
+const GUID& kAccessibleId = __uuidof(IAccessible);
+
+std::string utf8(const wchar_t* text) {
+    if (text == nullptr)
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
+    bytes.pop_back();
+    return bytes;
+}
+
+VARIANT childId(LONG child) {
+    VARIANT id{};
+    id.vt = VT_I4;
+    id.lVal = child;
+    return id;
+}
+
+using TextProperty = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+
+// A text property, or none when the object has none (S_FALSE or an error).
+std::string textOf(IAccessible* object, LONG child, TextProperty property) {
+    BSTR text = nullptr;
+    if ((object->*property)(childId(child), &text) != S_OK) {
+        SysFreeString(text);
+        return "(none)";
+    }
+    std::string result = "\"" + utf8(text) + "\"";
+    SysFreeString(text);
+    return result;
+}
+
+using NumberProperty = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, VARIANT*);
+
+// A number such as the role, or none when the object gives none.
+std::optional<LONG> numberOf(IAccessible* object, LONG child, NumberProperty property) {
+    VARIANT number{};
+    std::optional<LONG> result;
+    if ((object->*property)(childId(child), &number) == S_OK && number.vt == VT_I4)
+        result = number.lVal;
+    VariantClear(&number);
+    return result;
+}
+
+std::string roleOf(IAccessible* object, LONG child) {
+    const std::optional<LONG> role = numberOf(object, child, &IAccessible::get_accRole);
+    if (!role)
+        return "no role";
+    const struct {
+        LONG role;
+        const char* name;
+    } names[] = {{ROLE_SYSTEM_WINDOW, "window"},
+                 {ROLE_SYSTEM_CLIENT, "client"},
+                 {ROLE_SYSTEM_GRAPHIC, "graphic"},
+                 {ROLE_SYSTEM_SLIDER, "slider"}};
+    for (const auto& known : names)
+        if (known.role == *role)
+            return known.name;
+    return "role " + std::to_string(*role);
+}
+
+std::string stateOf(IAccessible* object, LONG child) {
+    const std::optional<LONG> state = numberOf(object, child, &IAccessible::get_accState);
+    if (!state)
+        return "no state";
+    const struct {
+        LONG flag;
+        const char* name;
+    } flags[] = {{STATE_SYSTEM_UNAVAILABLE, "unavailable"}, {STATE_SYSTEM_FOCUSED, "focused"},
+                 {STATE_SYSTEM_READONLY, "readonly"},       {STATE_SYSTEM_INVISIBLE, "invisible"},
+                 {STATE_SYSTEM_OFFSCREEN, "offscreen"},     {STATE_SYSTEM_FOCUSABLE, "focusable"}};
+    std::string names;
+    LONG rest = *state;
+    for (const auto& known : flags)
+        if ((rest & known.flag) != 0) {
+            names += std::string(names.empty() ? "" : " ") + known.name;
+            rest &= ~known.flag;
+        }
+    if (rest != 0) {
+        char other[16];
+        std::snprintf(other, sizeof other, "%s0x%lx", names.empty() ? "" : " ", rest);
+        names += other;
+    }
+    return names.empty() ? "normal" : names;
+}
+
+// One object or element as a screen reader speaks it.
+std::string describe(IAccessible* object, LONG child) {
+    return textOf(object, child, &IAccessible::get_accName) + " " + roleOf(object, child) +
+           ", value " + textOf(object, child, &IAccessible::get_accValue) + ", description " +
+           textOf(object, child, &IAccessible::get_accDescription) + ", " + stateOf(object, child);
+}
+
+IAccessible* accessibleOf(IDispatch* dispatch) {
+    IAccessible* object = nullptr;
+    if (dispatch != nullptr)
+        dispatch->QueryInterface(kAccessibleId, reinterpret_cast<void**>(&object));
+    return object;
+}
+
+int describeAccessible(const char* title) {
+    HWND window = findWindow(title);
+    if (window == nullptr)
+        return 1;
+    IAccessible* object = nullptr;
+    const HRESULT found = AccessibleObjectFromWindow(
+        window, static_cast<DWORD>(OBJID_CLIENT), kAccessibleId, reinterpret_cast<void**>(&object));
+    if (object == nullptr) {
+        std::printf("no object, error 0x%08lx\n", static_cast<unsigned long>(found));
+        return 1;
+    }
+    std::printf("window %s\n", describe(object, CHILDID_SELF).c_str());
+    LONG count = 0;
+    object->get_accChildCount(&count);
+    std::vector<VARIANT> children(static_cast<std::size_t>(count > 0 ? count : 0));
+    LONG obtained = 0;
+    if (count > 0)
+        AccessibleChildren(object, 0, count, children.data(), &obtained);
+    for (LONG i = 0; i < obtained; ++i) {
+        VARIANT& child = children[static_cast<std::size_t>(i)];
+        if (child.vt == VT_I4) {
+            std::printf("child %ld element %s\n", i + 1, describe(object, child.lVal).c_str());
+        } else if (IAccessible* inner =
+                       child.vt == VT_DISPATCH ? accessibleOf(child.pdispVal) : nullptr) {
+            std::printf("child %ld object %s\n", i + 1, describe(inner, CHILDID_SELF).c_str());
+            IDispatch* parent = nullptr;
+            if (IAccessible* up =
+                    inner->get_accParent(&parent) == S_OK ? accessibleOf(parent) : nullptr) {
+                std::printf("  its parent %s %s\n",
+                            textOf(up, CHILDID_SELF, &IAccessible::get_accName).c_str(),
+                            roleOf(up, CHILDID_SELF).c_str());
+                up->Release();
+            }
+            if (parent != nullptr)
+                parent->Release();
+            inner->Release();
+        } else {
+            std::printf("child %ld unreadable\n", i + 1);
+        }
+        VariantClear(&child);
+    }
+    VARIANT focus{};
+    object->get_accFocus(&focus);
+    if (IAccessible* focused = focus.vt == VT_DISPATCH ? accessibleOf(focus.pdispVal) : nullptr) {
+        std::printf("focus on %s\n",
+                    textOf(focused, CHILDID_SELF, &IAccessible::get_accName).c_str());
+        focused->Release();
+    } else {
+        std::printf("focus on %s\n", focus.vt == VT_I4 ? "the window or an element" : "nothing");
+    }
+    VariantClear(&focus);
+    object->Release();
+    return 0;
+}
+
+LONG followed = 0;
+
+void CALLBACK announce(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG childId, DWORD,
+                       DWORD) {
+    IAccessible* object = nullptr;
+    VARIANT child{};
+    if (AccessibleObjectFromEvent(window, static_cast<DWORD>(objectId), static_cast<DWORD>(childId),
+                                  &object, &child) != S_OK ||
+        object == nullptr || child.vt != VT_I4) {
+        std::printf("an announcement whose object cannot be read\n");
+    } else {
+        std::printf("%s, value %s, description %s\n",
+                    textOf(object, child.lVal, &IAccessible::get_accName).c_str(),
+                    textOf(object, child.lVal, &IAccessible::get_accValue).c_str(),
+                    textOf(object, child.lVal, &IAccessible::get_accDescription).c_str());
+    }
+    if (object != nullptr)
+        object->Release();
+    std::fflush(stdout);
+    ++followed;
+}
+
+int follow(LONG count) {
+    // Every process: the one program of the session that announces anything
+    // may start after this.
+    HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                        announce, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    if (hook == nullptr)
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    // Announcements come as messages to this thread.
+    const ULONGLONG end = GetTickCount64() + 15000;
+    while (followed < count && GetTickCount64() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    UnhookWinEvent(hook);
+    return followed >= count ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +323,14 @@ int main(int argc, char** argv) {
         return maximise(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "maximised") == 0)
         return startMaximised(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "accessible") == 0) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        return describeAccessible(argv[2]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "follow") == 0) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        return follow(std::atoi(argv[2]));
+    }
     if (argc == 2 && std::strcmp(argv[1], "desktop") == 0) {
         if (GetDesktopWindow() == nullptr)
             return 1;
@@ -112,6 +339,6 @@ int main(int argc, char** argv) {
         Sleep(INFINITE);
     }
     std::fprintf(stderr, "usage: windows_probe open FILE | window TITLE | maximise TITLE | "
-                         "maximised PROGRAM | desktop\n");
+                         "maximised PROGRAM | accessible TITLE | follow COUNT | desktop\n");
     return 2;
 }
