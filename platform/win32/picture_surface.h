@@ -13,10 +13,10 @@ namespace platform::win32 {
 // directly, as 0xAARRGGBB words, which a BI_RGB DIB shows as they are.
 //
 // A pixel never drawn has no drawn mark (picture.h) and holds the window's
-// background, so a plain copy shows the window as it
-// should look, and a new background colour reaches exactly the pixels that
-// were never drawn. GDI clears the alpha byte of whatever it draws, so text
-// does not go through GDI on this DC (see text_renderer.cpp).
+// background, so a plain copy shows the window as it should look, and a new
+// background colour reaches exactly the pixels that were never drawn. GDI
+// clears the alpha byte of whatever it draws, so text does not go through GDI
+// on this DC (see text_renderer.cpp).
 //
 // The background is the colour that dialogs and controls fill their face
 // with, the system's COLOR_BTNFACE, which the user may change while the
