@@ -51,5 +51,6 @@ int runTrackViewer() {
     showTrain(1, kSliderMaximum);
     runEventLoop();
     closeWaypointFile();
+    platform::destroyMainWindow();
     return 0;
 }

@@ -47,7 +47,7 @@ int sliderMaximum();
 // What the slider's position shows, in words, for assistive technology: the
 // slider's description, announced as changed where it changes.
 void setSliderDescription(const char* text);
-// Removes the window and its picture.
+// Removes the window and its picture, at the end of a run.
 void destroyMainWindow();
 
 // Event loop.

@@ -20,27 +20,9 @@ int toDevicePixels(int units, double dotsPerInch) {
     return static_cast<int>(std::lround(units * dotsPerInch / 96.0));
 }
 
-namespace {
-
-int placeEdge(int screenStart, int screenSize, int workAreaStart, int windowSize) {
-    if (windowSize > screenSize)
-        return workAreaStart;
-    return screenStart + (screenSize - windowSize) / 2;
-}
-
-} // namespace
-
-WindowOrigin placeWindow(const ScreenArea& screen, const ScreenArea& workArea, int width,
-                         int height) {
-    return {placeEdge(screen.left, screen.width, workArea.left, width),
-            placeEdge(screen.top, screen.height, workArea.top, height)};
-}
-
-ClientOrigin placeClientArea(const ScreenArea& screen, const ScreenArea& workArea, int clientWidth,
-                             int clientHeight, FrameExtents frame) {
-    const WindowOrigin outer = placeWindow(screen, workArea, frame.left + clientWidth + frame.right,
-                                           frame.top + clientHeight + frame.bottom);
-    return {outer.left + frame.left, outer.top + frame.top};
+Bounds toDevicePixels(const Bounds& units) {
+    return {toDevicePixels(units.left, resolution.x), toDevicePixels(units.top, resolution.y),
+            toDevicePixels(units.width, resolution.x), toDevicePixels(units.height, resolution.y)};
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/picture.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -18,9 +20,10 @@ inline constexpr Colour kWhite{255, 255, 255};
 inline constexpr Colour kBlack{0, 0, 0};
 inline constexpr Colour kRed{255, 0, 0};
 
-// A colour as it is stored in the picture: 0xAARRGGBB, fully opaque.
+// A colour as a drawing stores it in the picture: 0xAARRGGBB, fully opaque,
+// which marks the pixel as drawn (picture.h).
 constexpr std::uint32_t pixelOf(Colour colour) {
-    return 0xff000000u | std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 |
+    return kDrawnMark | std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 |
            colour.blue;
 }
 

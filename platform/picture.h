@@ -13,6 +13,17 @@
 // backend's.
 namespace platform {
 
+// A picture's pixels are 0xAARRGGBB words, and the alpha byte marks a drawn
+// pixel: every drawing sets it (pixelOf gives opaque colours, and a text
+// renderer sets its glyphs and its opaque cell opaque as well), and a
+// backend's picture starts with it clear in every pixel. So a backend can
+// tell what was drawn from what was not, as both do where they show the
+// picture over their slider.
+inline constexpr std::uint32_t kDrawnMark = 0xff000000u;
+constexpr bool isDrawn(std::uint32_t pixel) {
+    return (pixel & kDrawnMark) != 0;
+}
+
 // Text is the one thing the pixel routines cannot draw; the backend lends its
 // own. Without a renderer, text draws nothing.
 struct TextRenderer {

@@ -233,6 +233,59 @@ TEST(DrawingState, ShapesAreFilledUntilTheSwitchToOutlines) {
     EXPECT_EQ(picture.pixel(202, 12), kRedPixel);
 }
 
+// The alpha byte marks what was drawn (picture.h): on a picture that starts
+// with no pixel marked, as a backend's does, exactly the pixels that a
+// drawing sets carry the mark, in black, whose colour bytes are all zero, as
+// in any colour.
+TEST(DrawnMark, IsOnExactlyThePixelsThatADrawingSets) {
+    const struct {
+        const char* name;
+        void (*draw)();
+    } drawings[] = {
+        {"filled rectangle", [] { fillRectangle(-5, 20, 30, 40, kBlack); }},
+        {"line", [] { drawLine(3, 7, 700, 480, kBlack); }},
+        {"line with far end points", [] { drawLine(-1e12, 100.0, 1e12, 300.0, kBlack); }},
+        {"filled circle", [] { drawCircleOutline(100, 100, 4, kBlack); }},
+        {"outlines",
+         [] {
+             useOutlinesAndTransparentText();
+             drawCircleOutline(100, 100, 4, kBlack);
+             drawRectangleOutline(200, 300, 60, 30, kBlack);
+         }},
+        {"white and red", [] {
+             fillRectangle(0, 0, 800, 500, kWhite);
+             drawLine(0, 520, 799, 529, kRed);
+         }}};
+    for (const auto& drawing : drawings) {
+        PixelSet drawn;
+        {
+            // Seen on a grey that no drawing uses.
+            TestPicture reference;
+            ASSERT_TRUE(openDrawingContext());
+            drawing.draw();
+            closeDrawingContext();
+            for (int y = 0; y < reference.height(); ++y)
+                for (int x = 0; x < reference.width(); ++x)
+                    if (reference.pixel(x, y) != kUntouched)
+                        drawn.insert({x, y});
+        }
+        std::vector<std::uint32_t> fresh(800u * 530u, 0);
+        setPicture({fresh.data(), 800, 530, 800});
+        ASSERT_TRUE(openDrawingContext());
+        drawing.draw();
+        closeDrawingContext();
+        removePicture();
+        PixelSet marked;
+        for (int y = 0; y < 530; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (isDrawn(fresh[static_cast<std::size_t>(y) * 800 + x]))
+                    marked.insert({x, y});
+        EXPECT_FALSE(drawn.empty()) << drawing.name;
+        EXPECT_EQ(marked, drawn) << drawing.name
+                                 << ": the pixels with the drawn mark are not those drawn";
+    }
+}
+
 TEST(DrawingContext, NothingIsDrawnWithoutOne) {
     TestPicture picture;
     fillRectangle(0, 0, 10, 10, kWhite);

@@ -1,6 +1,7 @@
 #include "platform/display_scaling.h"
 #include "platform/event_queue.h"
 #include "platform/exact_division.h"
+#include "platform/window_placement.h"
 #include "support/waiting_events.h"
 
 #include <cstdint>
@@ -38,6 +39,33 @@ TEST(DisplayScaling, ConvertsAndRoundsHalvesAwayFromZero) {
     EXPECT_EQ(platform::toDevicePixels(530, 96), 530);
 }
 
+// A rectangle's left edge and width go with the horizontal resolution, its top
+// edge and height with the vertical one, each rounded on its own.
+TEST(DisplayScaling, ConvertsARectangleAcrossAndDownWithTheirOwnResolutions) {
+    const struct {
+        platform::DisplayResolution resolution;
+        platform::Bounds expected;
+    } cases[] = {
+        {{96, 96}, {8, 500, 600, 20}},
+        {{144, 144}, {12, 750, 900, 30}},
+        {{144, 120}, {12, 625, 900, 25}},
+        {{120, 144}, {10, 750, 750, 30}},
+        // 8.5 and 637.5 round up each; the right edge, 646, is not 9 + 638.
+        {{102, 102}, {9, 531, 638, 21}},
+        // 8 * 1.3 = 10.4, 500 * 0.75 = 375, 600 * 1.3 = 780, 20 * 0.75 = 15.
+        {{124.8, 72}, {10, 375, 780, 15}},
+    };
+    for (const auto& c : cases) {
+        platform::setDisplayResolution(c.resolution);
+        const platform::Bounds scaled = platform::toDevicePixels({8, 500, 600, 20});
+        EXPECT_EQ(scaled.left, c.expected.left) << c.resolution.x << " x " << c.resolution.y;
+        EXPECT_EQ(scaled.top, c.expected.top) << c.resolution.x << " x " << c.resolution.y;
+        EXPECT_EQ(scaled.width, c.expected.width) << c.resolution.x << " x " << c.resolution.y;
+        EXPECT_EQ(scaled.height, c.expected.height) << c.resolution.x << " x " << c.resolution.y;
+    }
+    platform::setDisplayResolution({});
+}
+
 struct PlacementCase {
     const char* name;
     platform::ScreenArea screen;
@@ -46,7 +74,7 @@ struct PlacementCase {
     int left, top;
 };
 
-TEST(DisplayScaling, CentresWhereTheWindowFitsAndStartsAtTheWorkAreaWhereNot) {
+TEST(WindowPlacement, CentresWhereTheWindowFitsAndStartsAtTheWorkAreaWhereNot) {
     const PlacementCase cases[] = {
         {"fits", {0, 0, 1280, 1024}, {0, 0, 1280, 994}, 806, 555, 237, 234},
         {"client size only", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, 800, 530, 240, 247},
@@ -83,7 +111,7 @@ struct FrameCase {
     int x, y; // the client area's top-left corner
 };
 
-TEST(DisplayScaling, PlacesTheWholeWindowWithItsFrame) {
+TEST(WindowPlacement, PlacesTheWholeWindowWithItsFrame) {
     const platform::ScreenArea desktop{0, 0, 1280, 1024};
     const platform::ScreenArea small{0, 0, 1366, 768};
     const FrameCase cases[] = {

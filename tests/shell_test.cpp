@@ -57,7 +57,7 @@ Calls redraw(int thumb) {
            picture(thumb, thumb) + Calls{"pause 100"};
 }
 
-const Calls kClose = {"waitForEvent close request", "closeExclusiveFile"};
+const Calls kClose = {"waitForEvent close request", "closeExclusiveFile", "destroyMainWindow"};
 
 struct ScriptedRun {
     const char* name;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display_scaling.h"
+#include "platform/window_placement.h"
 
 class QWidget;
 

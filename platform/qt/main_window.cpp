@@ -6,6 +6,7 @@
 #include "platform/qt/avx_transition.h"
 #include "platform/qt/frame_extents.h"
 #include "platform/qt/slider_notifications.h"
+#include "platform/window_placement.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -31,12 +32,17 @@ namespace {
 // picture's usual area cover the slider as well; pixels never drawn stay
 // clear and let the window show through. Input passes through to the
 // controls below.
+//
+// The picture's drawn mark (picture.h) is the alpha that this image format
+// shows a pixel with: a drawn pixel covers what lies below it, and one never
+// drawn, zero in every byte, is clear.
+static_assert(qAlpha(kDrawnMark) == 255 && qAlpha(~kDrawnMark) == 0);
 class PictureView : public QWidget {
   public:
     PictureView(QWidget* parent, int width, int height)
         : QWidget(parent),
-          // Zeroed memory is a clear picture; fresh from the system it is not
-          // even touched until something is drawn into it.
+          // Zeroed memory is a picture with nothing drawn; fresh from the
+          // system it is not even touched until something is drawn into it.
           pixels_(static_cast<std::uint32_t*>(
               std::calloc(static_cast<std::size_t>(width) * height, sizeof(std::uint32_t)))),
           picture_(reinterpret_cast<uchar*>(pixels_), width, height, qsizetype{width} * 4,
@@ -171,10 +177,8 @@ void createMainWindow(const char* title, const char* pictureName, int clientWidt
     mainWindow = new MainWindow;
     mainWindow->setWindowTitle(QString::fromUtf8(title));
     mainWindow->setAccessibleName(QString::fromUtf8(title));
-    const DisplayResolution resolution = displayResolution();
-    const int width = toDevicePixels(clientWidth, resolution.x);
-    const int height = toDevicePixels(clientHeight, resolution.y);
-    mainWindow->setFixedSize(width, height);
+    const Bounds client = toDevicePixels({0, 0, clientWidth, clientHeight});
+    mainWindow->setFixedSize(client.width, client.height);
 
     // The whole window is placed, the window manager's frame with it. The
     // position given is the client area's own, so a manager puts its frame
@@ -187,10 +191,10 @@ void createMainWindow(const char* title, const char* pictureName, int clientWidt
     const ClientOrigin origin =
         placeClientArea({screen.x(), screen.y(), screen.width(), screen.height()},
                         {available.x(), available.y(), available.width(), available.height()},
-                        width, height, frame);
-    mainWindow->setGeometry(origin.x, origin.y, width, height);
+                        client.width, client.height, frame);
+    mainWindow->setGeometry(origin.x, origin.y, client.width, client.height);
 
-    mainWindow->view = new PictureView(mainWindow, width, height);
+    mainWindow->view = new PictureView(mainWindow, client.width, client.height);
     mainWindow->view->setAccessibleName(QString::fromUtf8(pictureName));
     setPicture(mainWindow->view->pixels(), showPicture);
 
@@ -204,12 +208,11 @@ void createMainWindow(const char* title, const char* pictureName, int clientWidt
 
 void createSlider(const char* name, int left, int top, int width, int height, int minimum,
                   int maximum) {
-    const DisplayResolution resolution = displayResolution();
+    const Bounds bounds = toDevicePixels({left, top, width, height});
     auto* slider = new QSlider(Qt::Horizontal, mainWindow);
     qt::setAccessibleRole(slider, QAccessible::Slider);
     slider->setAccessibleName(QString::fromUtf8(name));
-    slider->setGeometry(toDevicePixels(left, resolution.x), toDevicePixels(top, resolution.y),
-                        toDevicePixels(width, resolution.x), toDevicePixels(height, resolution.y));
+    slider->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     slider->setRange(minimum, maximum);
     slider->setValue(minimum);
     slider->setFocusPolicy(Qt::StrongFocus);

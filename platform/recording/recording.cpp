@@ -46,6 +46,11 @@ void recordShow() {
     note("show picture, thumb at " + std::to_string(thumb));
 }
 
+void closeWindow() {
+    removePicture();
+    windowOpen = sliderMade = false;
+}
+
 } // namespace
 
 namespace recording {
@@ -76,18 +81,17 @@ void startPlatform(const char* programName) {
 
 void endPlatform() {
     note("endPlatform");
-    destroyMainWindow();
+    closeWindow();
 }
 
 void createMainWindow(const char* title, const char* pictureName, int clientWidth,
                       int clientHeight) {
     note("createMainWindow \"" + std::string(title) + "\" " + std::to_string(clientWidth) + "x" +
          std::to_string(clientHeight) + ", picture \"" + pictureName + "\"");
-    const DisplayResolution resolution = displayResolution();
-    const int width = toDevicePixels(clientWidth, resolution.x);
-    const int height = toDevicePixels(clientHeight, resolution.y);
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    setPicture({pixels.data(), width, height, width}, recordShow);
+    const Bounds client = toDevicePixels({0, 0, clientWidth, clientHeight});
+    pixels.assign(static_cast<std::size_t>(client.width) * static_cast<std::size_t>(client.height),
+                  0);
+    setPicture({pixels.data(), client.width, client.height, client.width}, recordShow);
     windowOpen = true;
 }
 
@@ -118,8 +122,8 @@ void setSliderDescription(const char* text) {
 }
 
 void destroyMainWindow() {
-    removePicture();
-    windowOpen = sliderMade = false;
+    note("destroyMainWindow");
+    closeWindow();
 }
 
 Event waitForEvent() {

@@ -8,6 +8,7 @@
 #include "platform/win32/picture_surface.h"
 #include "platform/win32/slider_overlay.h"
 #include "platform/win32/utf16.h"
+#include "platform/window_placement.h"
 
 #include <string>
 #include <utility>
@@ -216,9 +217,8 @@ const std::wstring& sliderDescription() {
 void createMainWindow(const char* title, const char* pictureName, int clientWidth,
                       int clientHeight) {
     state.pictureName = win32::widen(pictureName);
-    const DisplayResolution resolution = displayResolution();
-    state.clientSize = {toDevicePixels(clientWidth, resolution.x),
-                        toDevicePixels(clientHeight, resolution.y)};
+    const Bounds clientArea = toDevicePixels({0, 0, clientWidth, clientHeight});
+    state.clientSize = {clientArea.width, clientArea.height};
     const SIZE outer = outerSize();
     ScreenArea screen{};
     ScreenArea workArea{};
@@ -252,12 +252,10 @@ void createSlider(const char* name, int left, int top, int width, int height, in
                   int maximum) {
     if (state.window == nullptr)
         return;
-    const DisplayResolution resolution = displayResolution();
-    state.slider =
-        CreateWindowExW(0, TRACKBAR_CLASSW, win32::widen(name).c_str(), kSliderStyle,
-                        toDevicePixels(left, resolution.x), toDevicePixels(top, resolution.y),
-                        toDevicePixels(width, resolution.x), toDevicePixels(height, resolution.y),
-                        state.window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const Bounds bounds = toDevicePixels({left, top, width, height});
+    state.slider = CreateWindowExW(0, TRACKBAR_CLASSW, win32::widen(name).c_str(), kSliderStyle,
+                                   bounds.left, bounds.top, bounds.width, bounds.height,
+                                   state.window, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (state.slider == nullptr)
         return;
     win32::overlayPictureOnSlider(state.slider);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/picture.h"
 #include "platform/pixel_routines.h"
 
 #include <cstdint>
@@ -11,11 +12,11 @@ namespace platform::win32 {
 // memory DC, as large as the client area. The pixel routines write its bits
 // directly, as 0xAARRGGBB words, which a BI_RGB DIB shows as they are.
 //
-// Every drawn pixel is opaque (alpha 0xff); a pixel never drawn has alpha 0
-// and holds the window's background, so a plain copy shows the window as it
-// should look, and a new background colour reaches exactly the pixels that
-// were never drawn. GDI clears the alpha byte of whatever it draws, so text
-// does not go through GDI on this DC (see text_renderer.cpp).
+// A pixel never drawn has no drawn mark (picture.h) and holds the window's
+// background, so a plain copy shows the window as it should look, and a new
+// background colour reaches exactly the pixels that were never drawn. GDI
+// clears the alpha byte of whatever it draws, so text does not go through GDI
+// on this DC (see text_renderer.cpp).
 //
 // The background is the colour that dialogs and controls fill their face
 // with, the system's COLOR_BTNFACE, which the user may change while the
@@ -26,11 +27,6 @@ PixelBuffer picturePixels();
 // Null while there is no surface.
 HDC pictureDeviceContext();
 
-// The alpha byte, which marks a drawn pixel.
-inline constexpr std::uint32_t kDrawnMark = 0xff000000u;
-inline bool isDrawn(std::uint32_t pixel) {
-    return (pixel & kDrawnMark) != 0;
-}
 // The face colour may have changed: the pixels never drawn take it now.
 void takeFaceColour();
 

@@ -1,5 +1,6 @@
 #include "platform/win32/slider_overlay.h"
 
+#include "platform/picture.h"
 #include "platform/win32/memory_bitmap.h"
 #include "platform/win32/picture_surface.h"
 

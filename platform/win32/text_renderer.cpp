@@ -16,7 +16,7 @@ COLORREF colourOf(std::uint32_t pixel) {
 }
 
 // GDI draws with alpha 0, which on the picture marks a pixel never drawn (see
-// picture_surface.h). So the text goes onto a copy of the pixels under it,
+// picture.h). So the text goes onto a copy of the pixels under it,
 // and the pixels that GDI set there come back as drawn ones. The copy's
 // bitmap is kept for the next text: making one costs more than the text.
 MemoryBitmap scratch;

@@ -1,5 +1,7 @@
 #include "linux_viewer.h"
 
+#include "support/file_lock.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <stdexcept>
@@ -56,6 +58,19 @@ std::optional<UserAndGroup> LinuxViewerTest::unprivilegedUser(std::string& why) 
         return std::nullopt;
     }
     return UserAndGroup{nobody->pw_uid, nobody->pw_gid};
+}
+
+void LinuxViewerTest::setResolution(int dotsPerInch) {
+    server().setResolution(dotsPerInch);
+}
+
+void LinuxViewerTest::expectCentred(const WindowGeometry& clientArea) {
+    EXPECT_TRUE(centredOnScreen(clientArea));
+}
+
+void LinuxViewerTest::expectTableHeld(bool held) {
+    EXPECT_EQ(canLockExclusively(tablePath()), !held)
+        << (held ? "another program can lock the table" : "the table is still locked");
 }
 
 fs::path LinuxViewerTest::shareWithEveryone(const fs::path& file) {

@@ -23,6 +23,12 @@ class LinuxViewerTest : public ViewerTest {
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override;
     // The user "nobody".
     std::optional<UserAndGroup> unprivilegedUser(std::string& why) override;
+    // The X resources' Xft.dpi, which Qt reads.
+    void setResolution(int dotsPerInch) override;
+    // The client area, without a window manager the whole window.
+    void expectCentred(const WindowGeometry& clientArea) override;
+    // The table's lock, which the viewer takes.
+    void expectTableHeld(bool held) override;
 
   private:
     // A copy that another user can reach in the shared scratch directory.

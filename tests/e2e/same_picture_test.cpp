@@ -15,7 +15,7 @@
 #include "waypoints/coordinate_settings.h"
 #include "waypoints/table_loader.h"
 #include "waypoints/waypoint_table.h"
-#include "windows_programs.h"
+#include "windows_viewer.h"
 #include "x_server.h"
 
 #include <X11/keysym.h>
@@ -233,7 +233,7 @@ class SamePicture : public WindowsViewerTest, public testing::WithParamInterface
     std::optional<ChildProcess> linuxViewer_;
 };
 
-TEST_P(SamePicture, AtStartHomeEndAndOneStepBack) {
+TEST_P(SamePicture, AtStartEndThreeStepsBackAndHome) {
     const std::string table = GetParam().text();
     // The program's table, as both viewers load it, for the marker's geometry.
     TableLoader loader(kViewerSettings);
@@ -277,7 +277,9 @@ TEST_P(SamePicture, AtStartHomeEndAndOneStepBack) {
     }
     press(XK_End, 1);
     expectSame(10000, kReactionTimeout);
-    // Both step by one per arrow key, while their page steps differ.
+    // Both step by one per arrow key, while their page steps differ. One
+    // step back draws the same picture as the end on every table here; three
+    // show on the example track and on the largest table.
     press(XK_Left, 3);
     expectSame(9997, kReactionTimeout);
     press(XK_Home, 1);

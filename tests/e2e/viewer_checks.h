@@ -2,8 +2,6 @@
 
 #include "x_server.h"
 
-#include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -11,7 +9,8 @@
 #include <vector>
 
 // What the end-to-end tests of both programs, the Linux one and the Windows
-// one under Wine, expect to see: table files, and the pixels that show them.
+// one under Wine, expect to see: the pixels that show a table file, and where
+// the window stands.
 namespace e2e {
 
 void PrintTo(const Rgb& colour, std::ostream* out);
@@ -43,19 +42,23 @@ testing::AssertionResult pixelsMatch(const std::optional<Picture>& picture,
 // area, every edge of the track and the marker at position 1.
 std::vector<Pixel> firstPictureOfRectangle();
 
-std::string repeated(const std::string& line, int times);
-
-// Table files as a user, an export tool or a broken disk may leave them.
-struct TableCase {
-    const char* name;
-    std::function<void(const std::filesystem::path&)> make; // none: no file at all
-    bool opensWindow;
-    std::vector<Pixel> pixels; // what the first picture shows
-    bool blankPicture = false; // nothing drawn on the white area
-    bool unreadable = false;   // the viewer must not be able to read it
+// The resolutions tried, and what the client area, 800 x 530 in 1/96 inch,
+// is at each in device pixels; the picture keeps its 800 x 500 pixels.
+struct Resolution {
+    int dotsPerInch;
+    int clientWidth;
+    int clientHeight;
 };
-void PrintTo(const TableCase& row, std::ostream* out);
-const std::vector<TableCase>& tableCases();
+inline constexpr Resolution kUsualResolution{96, 800, 530};
+inline constexpr Resolution kResolutions[] = {kUsualResolution, {144, 1200, 795}};
+void PrintTo(const Resolution& resolution, std::ostream* out);
+std::string resolutionName(const testing::TestParamInfo<Resolution>& info);
+
+// A window of this size at this place stands centred on a screen of this
+// size, halves truncated, as the program places its window where it fits.
+testing::AssertionResult centredOnScreen(const WindowGeometry& window,
+                                         int screenWidth = XServer::kScreenWidth,
+                                         int screenHeight = XServer::kScreenHeight);
 
 // Pixels of the 800 x 500 drawing area that are not white.
 int drawnPixels(const Picture& picture);

@@ -2,10 +2,9 @@
 // manager would: it is started in an empty working directory, its windows are
 // found by title, their pixels are read back, and it is closed with a
 // WM_DELETE_WINDOW request or, for the message box, the Return key. The cases
-// it shares with the Windows program are in viewer_cases.cpp.
+// it shares with the Windows program are in both_programs_test.cpp.
 
 #include "linux_viewer.h"
-#include "support/file_lock.h"
 #include "viewer_checks.h"
 #include "viewer_test.h"
 #include "x_server.h"
@@ -26,49 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first picture and the window's geometry at 96 dpi and at 144 dpi, where
-// the window grows but the picture keeps its 800 x 500 device pixels.
-class MainWindowAtResolution : public LinuxViewerTest, public testing::WithParamInterface<int> {};
-
-TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
-    const int dpi = GetParam();
-    server().setResolution(dpi);
-    writeFile(tablePath(), kRectangleTable);
-    ChildProcess& viewer = startViewer();
-    unsigned long window = waitForViewerWindow(viewer);
-    ASSERT_NE(window, 0u);
-
-    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
-    std::optional<Picture> picture = waitForPixels(window, firstPicture, kStartTimeout);
-    EXPECT_TRUE(pixelsMatch(picture, firstPicture));
-
-    auto geometry = server().geometry(window);
-    ASSERT_TRUE(geometry);
-    const int width = 800 * dpi / 96;
-    const int height = 530 * dpi / 96;
-    EXPECT_EQ(geometry->width, width);
-    EXPECT_EQ(geometry->height, height);
-    // With no window manager the client area is the whole window.
-    EXPECT_LE(std::abs(2 * geometry->x + width - XServer::kScreenWidth), 1) << geometry->x;
-    EXPECT_LE(std::abs(2 * geometry->y + height - XServer::kScreenHeight), 1) << geometry->y;
-
-    expectBackgroundBesideThePicture(picture, width, height);
-
-    // The file is held for the whole run and let go at its end.
-    EXPECT_FALSE(canLockExclusively(tablePath()));
-    closeAndExpectExitZero(viewer, window);
-    EXPECT_TRUE(canLockExclusively(tablePath()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowAtResolution, testing::Values(96, 144),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "Dpi" + std::to_string(info.param);
-                         });
-
 // Under a window manager, openbox with its stock settings: it frames the
 // window, and the whole window, frame and all, is centred; the window keeps
 // its size. openbox sizes its title bar by the resolution, so both are tried.
-class UnderWindowManager : public LinuxViewerTest, public testing::WithParamInterface<int> {
+class UnderWindowManager : public LinuxViewerTest, public testing::WithParamInterface<Resolution> {
   protected:
     void TearDown() override {
         windowManager_.reset();
@@ -100,8 +60,8 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
     if (std::string(OPENBOX_PROGRAM).empty()) {
         GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
     }
-    const int dpi = GetParam();
-    server().setResolution(dpi);
+    const Resolution& resolution = GetParam();
+    server().setResolution(resolution.dotsPerInch);
     ASSERT_NO_FATAL_FAILURE(startWindowManager());
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
@@ -111,8 +71,8 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
     const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
     EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
 
-    const int width = 800 * dpi / 96;
-    const int height = 530 * dpi / 96;
+    const int width = resolution.clientWidth;
+    const int height = resolution.clientHeight;
     auto client = server().geometry(window);
     ASSERT_TRUE(client);
     EXPECT_EQ(client->width, width);
@@ -121,11 +81,7 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
     ASSERT_NE(frame, window) << "openbox did not frame the window";
     auto outer = server().geometry(frame);
     ASSERT_TRUE(outer);
-    const std::string where = "the frame, " + std::to_string(outer->width) + " x " +
-                              std::to_string(outer->height) + ", stands at (" +
-                              std::to_string(outer->x) + ", " + std::to_string(outer->y) + ")";
-    EXPECT_LE(std::abs(2 * outer->x + outer->width - XServer::kScreenWidth), 1) << where;
-    EXPECT_LE(std::abs(2 * outer->y + outer->height - XServer::kScreenHeight), 1) << where;
+    EXPECT_TRUE(centredOnScreen(*outer)) << "the frame";
 
     auto limits = server().sizeLimits(window);
     ASSERT_TRUE(limits) << "WM_NORMAL_HINTS sets no least and largest size";
@@ -152,7 +108,7 @@ TEST_P(UnderWindowManager, EndRightAfterStartPutsTheMarkerOnTheLastWaypoint) {
     if (std::string(OPENBOX_PROGRAM).empty()) {
         GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
     }
-    server().setResolution(GetParam());
+    server().setResolution(GetParam().dotsPerInch);
     ASSERT_NO_FATAL_FAILURE(startWindowManager());
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
@@ -177,7 +133,7 @@ TEST_P(UnderWindowManager, OffersMovingAndClosingButNoMaximising) {
     if (std::string(OPENBOX_PROGRAM).empty()) {
         GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
     }
-    server().setResolution(GetParam());
+    server().setResolution(GetParam().dotsPerInch);
     ASSERT_NO_FATAL_FAILURE(startWindowManager());
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
@@ -198,10 +154,18 @@ TEST_P(UnderWindowManager, OffersMovingAndClosingButNoMaximising) {
     closeAndExpectExitZero(viewer, window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, UnderWindowManager, testing::Values(96, 144),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "Dpi" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dpi, UnderWindowManager, testing::ValuesIn(kResolutions), resolutionName);
+
+// A window manager that says it tells a window's frame before the window
+// shows and then never does, as one that hangs does: the viewer waits for it
+// a bounded time only, and its window comes up as under no manager, centred
+// without a frame.
+class SilentWindowManager : public LinuxViewerTest {};
+
+TEST_F(SilentWindowManager, WindowComesUpCentredAsIfUnframed) {
+    server().claimSilentWindowManager();
+    expectWindowAtResolution(kUsualResolution);
+}
 
 // Beside a Wayland compositor, weston without a screen, as on a Wayland
 // desktop that runs X programs through an X server of its own: the window
@@ -223,13 +187,12 @@ class BesideWayland : public LinuxViewerTest {
         LinuxViewerTest::TearDown();
     }
 
-    // As a Wayland desktop starts the viewer: the compositor named, the X
-    // server only `withX`, and Qt's platform left to the program unless the
-    // user chose one.
-    ChildProcess& startViewerOnDesktop(bool withX, const std::string& chosenPlatform = "") {
+    // As a Wayland desktop starts viewers from now on: the compositor named,
+    // the X server only `withX`, and Qt's platform left to the program unless
+    // the user chose one.
+    void startViewersOnDesktop(bool withX, const std::string& chosenPlatform = "") {
         withX_ = withX;
         chosenPlatform_ = chosenPlatform;
-        return startViewer();
     }
 
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
@@ -286,17 +249,8 @@ class BesideWayland : public LinuxViewerTest {
 };
 
 TEST_F(BesideWayland, WithAnXServerTooTheWindowGoesToXCentred) {
-    writeFile(tablePath(), kRectangleTable);
-    ChildProcess& viewer = startViewerOnDesktop(true);
-    unsigned long window = waitForViewerWindow(viewer);
-    ASSERT_NE(window, 0u);
-    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
-    EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
-    auto geometry = server().geometry(window);
-    ASSERT_TRUE(geometry);
-    EXPECT_EQ(geometry->x, (XServer::kScreenWidth - 800) / 2);
-    EXPECT_EQ(geometry->y, (XServer::kScreenHeight - 530) / 2);
-    closeAndExpectExitZero(viewer, window);
+    startViewersOnDesktop(true);
+    expectWindowAtResolution(kUsualResolution);
 }
 
 // Without an X server, and where the user asks Qt for Wayland, the window
@@ -307,11 +261,16 @@ struct WaylandCase {
     const char* chosenPlatform;
 };
 
+void PrintTo(const WaylandCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class OnWayland : public BesideWayland, public testing::WithParamInterface<WaylandCase> {};
 
 TEST_P(OnWayland, TheWindowComesUpThereWithAFixedSize) {
     writeFile(tablePath(), kRectangleTable);
-    ChildProcess& viewer = startViewerOnDesktop(GetParam().withX, GetParam().chosenPlatform);
+    startViewersOnDesktop(GetParam().withX, GetParam().chosenPlatform);
+    ChildProcess& viewer = startViewer();
     ASSERT_TRUE(waitForWaylandWindow())
         << "no window on Wayland; the viewer " << viewer.describeEnd() << "\n"
         << compositorLog();

@@ -122,6 +122,32 @@ void ViewerTest::expectEndAndHomeMoveTheMarker() {
     closeAndExpectExitZero(viewer, window);
 }
 
+void ViewerTest::expectWindowAtResolution(const Resolution& resolution) {
+    ASSERT_NO_FATAL_FAILURE(setResolution(resolution.dotsPerInch));
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    std::optional<Picture> picture = waitForPixels(window, firstPicture, kStartTimeout);
+    EXPECT_TRUE(pixelsMatch(picture, firstPicture));
+
+    // Without a window manager the X window is the client area.
+    auto geometry = server().geometry(window);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->width, resolution.clientWidth);
+    EXPECT_EQ(geometry->height, resolution.clientHeight);
+    expectCentred(*geometry);
+
+    expectBackgroundBesideThePicture(picture, resolution.clientWidth, resolution.clientHeight);
+
+    // The file is held for the whole run and let go at its end.
+    expectTableHeld(true);
+    closeAndExpectExitZero(viewer, window);
+    expectTableHeld(false);
+}
+
 void ViewerTest::expectTableCase(const TableCase& row) {
     std::optional<UserAndGroup> user;
     if (row.unreadable && ::geteuid() == 0) {

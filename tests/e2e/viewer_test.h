@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table_cases.h"
 #include "viewer_checks.h"
 #include "x_server.h"
 
@@ -68,8 +69,22 @@ class ViewerTest : public testing::Test {
     // waypoint and on waypoint 0;
     void expectEndAndHomeMoveTheMarker();
     // the table file of `row` gives the window with its first picture, or the
-    // box, and either way exit code 0.
+    // box, and either way exit code 0;
     void expectTableCase(const TableCase& row);
+    // at this resolution the window has this client size, stands centred,
+    // shows the first picture and the background beside it, and holds the
+    // table file until a close request ends the run with exit code 0.
+    void expectWindowAtResolution(const Resolution& resolution);
+
+    // Where the programs differ for the cases above:
+    // sets the resolution that viewers started from now on read, as the
+    // desktop's settings do;
+    virtual void setResolution(int dotsPerInch) = 0;
+    // checks that the window stands centred, given the X window that shows
+    // its client area;
+    virtual void expectCentred(const WindowGeometry& clientArea) = 0;
+    // checks that another program is refused the table file, or is not.
+    virtual void expectTableHeld(bool held) = 0;
 
   private:
     std::unique_ptr<TemporaryDirectory> scratch_;

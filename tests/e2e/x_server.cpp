@@ -194,6 +194,8 @@ std::optional<Picture> XServer::grabScreen() {
 }
 
 bool XServer::waitForWindowManager(Milliseconds timeout) {
+    // EWMH's sign of a running manager, as the program reads it too
+    // (platform/qt/frame_extents.cpp), here through this test's own client.
     const Window root = DefaultRootWindow(display_);
     const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
     if (!waitUntil(timeout, [&] {
@@ -222,6 +224,21 @@ bool XServer::waitForWindowManager(Milliseconds timeout) {
     XDestroyWindow(display_, probe);
     XSync(display_, False);
     return answered;
+}
+
+void XServer::claimSilentWindowManager() {
+    const Window root = DefaultRootWindow(display_);
+    // The check window names itself, and the root names it.
+    const Window check = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom checkAtom = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    for (Window named : {root, check})
+        XChangeProperty(display_, named, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&check), 1);
+    const Atom supported[] = {XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False),
+                              XInternAtom(display_, "_NET_FRAME_EXTENTS", False)};
+    XChangeProperty(display_, root, XInternAtom(display_, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(supported), 2);
+    XSync(display_, False);
 }
 
 unsigned long XServer::frameOf(unsigned long window) {

@@ -78,6 +78,10 @@ class XServer {
     // answers a frame extents request for a window not yet shown, as a
     // program asks before it shows its window.
     bool waitForWindowManager(Milliseconds timeout);
+    // Claims on behalf of a window manager that one runs and tells the frame
+    // extents of a window not yet shown, as EWMH has a manager do, for as long
+    // as this connection lasts; nothing ever answers, and no window is framed.
+    void claimSilentWindowManager();
     // The window manager's frame around a top-level window: its ancestor
     // that is a child of the root; the window itself where nothing framed it.
     unsigned long frameOf(unsigned long window);

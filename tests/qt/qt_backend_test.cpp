@@ -155,30 +155,48 @@ TEST(MessageBox, ShowsTitleAndTextWithOneOkButtonAndNoIcon) {
     EXPECT_TRUE(seen);
 }
 
-// Text through the backend: only glyph pixels, all in the colour, anchored
-// at the character cell's top-left corner; the cell's background only before
-// the switch to transparent text.
-TEST(Text, SetsOnlyItsGlyphPixelsInTheColour) {
+// Text through the backend, in a fresh drawing context and after the switch
+// to transparent text: its glyph pixels in the colour, unsmoothed, anchored
+// at the character cell's top-left corner; the rest of the cell white while
+// the text is opaque and untouched once it is transparent; nothing beyond
+// the cell.
+class Text : public testing::TestWithParam<bool> {};
+
+TEST_P(Text, SetsItsGlyphsInTheColourAndItsCellWhiteOnlyWhileOpaque) {
+    const bool transparent = GetParam();
     platform::setTextRenderer(platform::qt::textRenderer());
     TestPicture picture;
     ASSERT_TRUE(platform::openDrawingContext());
-    platform::useOutlinesAndTransparentText();
+    if (transparent)
+        platform::useOutlinesAndTransparentText();
     platform::drawText(125, 150, "Zug 1", platform::kRed);
     platform::closeDrawingContext();
-    PixelSet red = pixelsOf(picture, kRedPixel);
-    ASSERT_FALSE(red.empty());
-    std::size_t other = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            std::uint32_t pixel = picture.pixel(x, y);
-            other += pixel != kRedPixel && pixel != kUntouched;
-        }
-    EXPECT_EQ(other, 0u) << "no smoothed or background pixels";
-    // The cell's top-left corner is the anchor: the ink starts where the
-    // font's metrics put it from there, to the pixel, and stays in the cell.
+
     QFont font = QGuiApplication::font();
     font.setStyleStrategy(QFont::NoAntialias);
     const QFontMetrics metrics(font);
+    const QRect cell(125, 150, metrics.horizontalAdvance("Zug 1"), metrics.height());
+    const std::uint32_t background = transparent ? kUntouched : kWhitePixel;
+    PixelSet red = pixelsOf(picture, kRedPixel);
+    ASSERT_FALSE(red.empty());
+    std::size_t other = 0;
+    std::size_t outside = 0;
+    std::size_t cellBackground = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::uint32_t pixel = picture.pixel(x, y);
+            if (!cell.contains(x, y)) {
+                outside += pixel != kUntouched;
+                continue;
+            }
+            other += pixel != kRedPixel && pixel != background;
+            cellBackground += pixel == background;
+        }
+    EXPECT_EQ(other, 0u) << "smoothed pixels, or a background that does not belong";
+    EXPECT_EQ(outside, 0u) << "pixels set beyond the cell";
+    EXPECT_GT(cellBackground, 0u) << "no background in the cell";
+    // The cell's top-left corner is the anchor: the ink starts where the
+    // font's metrics put it from there, to the pixel, and stays in the cell.
     const QRect ink = metrics.tightBoundingRect("Zug 1").translated(125, 150 + metrics.ascent());
     int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
     for (auto [x, y] : red) {
@@ -193,5 +211,10 @@ TEST(Text, SetsOnlyItsGlyphPixelsInTheColour) {
     EXPECT_LT(right, 125 + metrics.horizontalAdvance("Zug 1"));
     EXPECT_LT(bottom, 150 + metrics.height());
 }
+
+INSTANTIATE_TEST_SUITE_P(Background, Text, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Transparent" : "Opaque";
+                         });
 
 } // namespace

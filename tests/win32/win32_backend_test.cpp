@@ -6,6 +6,7 @@
 #include "platform/display_scaling.h"
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
+#include "platform/picture.h"
 #include "platform/win32/main_window.h"
 #include "platform/win32/memory_bitmap.h"
 #include "platform/win32/picture_surface.h"
@@ -13,6 +14,7 @@
 #include "platform/win32/utf16.h"
 #include "support/waiting_events.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -47,6 +49,23 @@ TEST(Utf16, KeepsTheUmlautOfTheMessage) {
     EXPECT_EQ(win32::widen("Konnte Datei nicht öffnen zum Schreiben!"),
               L"Konnte Datei nicht \u00f6ffnen zum Schreiben!");
     EXPECT_EQ(win32::widen(""), L"");
+}
+
+// A byte that belongs to no UTF-8 sequence stands as U+FFFD, and the text
+// around it stays: a byte that UTF-8 never uses, a continuation byte with no
+// lead, and a lead byte whose sequence ends too soon.
+TEST(Utf16, TurnsEachStrayByteIntoAReplacementCharacter) {
+    const struct {
+        const char* utf8;
+        const wchar_t* utf16;
+    } cases[] = {
+        {"Zug\xff 1", L"Zug\ufffd 1"},
+        {"Zug\x80 1", L"Zug\ufffd 1"},
+        {"65km/h\xc3", L"65km/h\ufffd"},
+        {"\xc3 \xc3\xb6", L"\ufffd \u00f6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(win32::widen(c.utf8), c.utf16) << testing::PrintToString(c.utf8);
 }
 
 TEST(ExclusiveFile, ReadsTheWholeFileAndSharesItWithNoOne) {
@@ -181,6 +200,90 @@ class Platform : public testing::Test {
     static HWND slider() { return FindWindowExW(window(), nullptr, TRACKBAR_CLASSW, nullptr); }
 };
 
+// The slot of this program's import table through which its code calls
+// `function`, a function of a system DLL; null if it calls it no other way.
+FARPROC* importSlotOf(FARPROC function) {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& table =
+        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IAT];
+    auto* slots = reinterpret_cast<FARPROC*>(base + table.VirtualAddress);
+    for (std::size_t i = 0; i < table.Size / sizeof(FARPROC); ++i)
+        if (slots[i] == function)
+            return &slots[i];
+    return nullptr;
+}
+
+// GetMessageW fails only when its arguments are bad, which the event wait's
+// never are; so the test puts a stand-in into the import table, through which
+// the backend calls it, that fails once and then puts the real one back.
+// Written byte by byte: the compiler takes an import slot for a constant.
+class FailingMessageWait {
+  public:
+    FailingMessageWait() {
+        real_ = GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetMessageW");
+        slot_ = importSlotOf(real_);
+        if (slot_ == nullptr)
+            return;
+        VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection_);
+        BOOL(WINAPI * standIn)(LPMSG, HWND, UINT, UINT) = failOnce;
+        std::memcpy(slot_, &standIn, sizeof standIn);
+    }
+    ~FailingMessageWait() {
+        if (slot_ == nullptr)
+            return;
+        putBack();
+        VirtualProtect(slot_, sizeof *slot_, protection_, &protection_);
+    }
+    explicit operator bool() const { return slot_ != nullptr; }
+
+  private:
+    static BOOL WINAPI failOnce(LPMSG, HWND, UINT, UINT) {
+        putBack();
+        return -1;
+    }
+    static void putBack() { std::memcpy(slot_, &real_, sizeof real_); }
+
+    static inline FARPROC real_ = nullptr;
+    static inline FARPROC* slot_ = nullptr;
+    DWORD protection_ = 0;
+};
+
+// Nothing in the program posts WM_QUIT, so whoever does wants it to end; a
+// message wait that fails cannot go on. Either ends the run as a close
+// request does, where the wait would otherwise block or spin. Should the
+// wait miss it, a timer ends the wait with a slider change instead.
+TEST_F(Platform, QuitMessageAndFailedMessageWaitAreACloseRequest) {
+    const UINT_PTR timer =
+        SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { postSliderNotification(); });
+    ASSERT_NE(timer, 0u);
+    PostQuitMessage(0);
+    EXPECT_EQ(waitForEvent(), Event::CloseRequested) << "WM_QUIT";
+    {
+        const FailingMessageWait failing;
+        ASSERT_TRUE(failing) << "the program calls GetMessageW through no import slot";
+        EXPECT_EQ(waitForEvent(), Event::CloseRequested) << "GetMessageW returning -1";
+    }
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(takeWaitingEvents().empty());
+}
+
+// Without its window the run has nothing to show and nothing to wait for: it
+// ends as if the window had been closed, and the rest asks nothing of a
+// window that is not there.
+TEST_F(Platform, WindowThatCannotBeMadeEndsTheRunAsIfClosed) {
+    // No class, no window.
+    win32::unregisterMainWindowClass();
+    createMainWindow("Wegpunkte", "Strecke", 800, 530);
+    createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(takeWaitingEvents(), std::vector<Event>{Event::CloseRequested});
+    EXPECT_EQ(sliderPosition(), 0);
+    EXPECT_EQ(sliderMaximum(), 0);
+    EXPECT_FALSE(openDrawingContext());
+}
+
 // A window of its own for each test, as the program makes it.
 class MainWindow : public Platform {
   protected:
@@ -191,11 +294,9 @@ class MainWindow : public Platform {
         ASSERT_NE(window(), nullptr);
         takeWaitingEvents();
     }
-
-    static int scaled(int units) { return toDevicePixels(units, displayResolution().x); }
 };
 
-TEST_F(MainWindow, HasAFixedFrameWithCloseButtonOnlyAndTheScaledClientSize) {
+TEST_F(MainWindow, HasAFixedFrameWithCloseButtonOnly) {
     ASSERT_NE(window(), nullptr);
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window(), GWL_STYLE));
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
@@ -205,15 +306,6 @@ TEST_F(MainWindow, HasAFixedFrameWithCloseButtonOnlyAndTheScaledClientSize) {
     wchar_t title[32] = {};
     GetWindowTextW(window(), title, 32);
     EXPECT_STREQ(title, L"Wegpunkte");
-
-    RECT client{};
-    GetClientRect(window(), &client);
-    EXPECT_EQ(client.right, scaled(800));
-    EXPECT_EQ(client.bottom, scaled(530));
-    // The picture covers the client area in device pixels.
-    const PixelBuffer picture = win32::picturePixels();
-    EXPECT_EQ(picture.width, client.right);
-    EXPECT_EQ(picture.height, client.bottom);
 }
 
 TEST_F(MainWindow, HasAFocusableTrackbarFromZeroToTenThousandWithItsOwnSteps) {
@@ -224,13 +316,6 @@ TEST_F(MainWindow, HasAFocusableTrackbarFromZeroToTenThousandWithItsOwnSteps) {
     EXPECT_EQ(SendMessageW(trackbar, TBM_GETRANGEMAX, 0, 0), 10000);
     EXPECT_EQ(SendMessageW(trackbar, TBM_GETLINESIZE, 0, 0), 1);
     EXPECT_EQ(SendMessageW(trackbar, TBM_GETPAGESIZE, 0, 0), 2000);
-    RECT bounds{};
-    GetWindowRect(trackbar, &bounds);
-    MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&bounds), 2);
-    EXPECT_EQ(bounds.left, scaled(8));
-    EXPECT_EQ(bounds.top, scaled(500));
-    EXPECT_EQ(bounds.right - bounds.left, scaled(600));
-    EXPECT_EQ(bounds.bottom - bounds.top, scaled(20));
 }
 
 TEST_F(MainWindow, EveryTrackbarNotificationOfOneKeyCountsOnce) {
@@ -364,7 +449,7 @@ TEST_F(MainWindow, TextTakesThePixelsOfItsCellInTheDefaultFont) {
     GetTextExtentPoint32W(dc, L"Zug 1", 5, &extent);
     const PixelBuffer picture = win32::picturePixels();
     auto at = [&](int x, int y) {
-        return picture.bits[static_cast<std::size_t>(y) * picture.stride + x] & 0xffffffu;
+        return picture.bits[static_cast<std::size_t>(y) * picture.stride + x] & ~kDrawnMark;
     };
     constexpr std::uint32_t red = 0xff0000, white = 0xffffff, black = 0x000000;
 
@@ -410,10 +495,25 @@ TEST_F(MainWindow, IsGoneWithItsPictureOnceDestroyed) {
     EXPECT_FALSE(openDrawingContext());
 }
 
-// At 1.5 times the usual resolution the window and the trackbar grow with it,
-// to the pixel.
-TEST_F(Platform, WindowAndTrackbarGrowWithTheResolution) {
-    setDisplayResolution({144, 144});
+// The window and the trackbar as the program makes them, 800 x 530 and at
+// (8, 500) 600 x 20 in 1/96 inch, in device pixels at each resolution: they
+// grow with it, to the pixel, and the picture covers the client area.
+struct Geometry {
+    int dotsPerInch;
+    int clientWidth, clientHeight;
+    int sliderLeft, sliderTop, sliderWidth, sliderHeight;
+};
+
+void PrintTo(const Geometry& row, std::ostream* out) {
+    *out << row.dotsPerInch << " dpi";
+}
+
+class MainWindowAtResolution : public Platform, public testing::WithParamInterface<Geometry> {};
+
+TEST_P(MainWindowAtResolution, ClientAreaPictureAndTrackbarTakeTheirDevicePixels) {
+    const Geometry& expected = GetParam();
+    setDisplayResolution(
+        {static_cast<double>(expected.dotsPerInch), static_cast<double>(expected.dotsPerInch)});
     createMainWindow("Wegpunkte", "Strecke", 800, 530);
     createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
     ASSERT_NE(window(), nullptr);
@@ -421,16 +521,26 @@ TEST_F(Platform, WindowAndTrackbarGrowWithTheResolution) {
 
     RECT client{};
     GetClientRect(window(), &client);
-    EXPECT_EQ(client.right, 1200);
-    EXPECT_EQ(client.bottom, 795);
+    EXPECT_EQ(client.right, expected.clientWidth);
+    EXPECT_EQ(client.bottom, expected.clientHeight);
+    const PixelBuffer picture = win32::picturePixels();
+    EXPECT_EQ(picture.width, expected.clientWidth);
+    EXPECT_EQ(picture.height, expected.clientHeight);
     RECT bounds{};
     GetWindowRect(slider(), &bounds);
     MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&bounds), 2);
-    EXPECT_EQ(bounds.left, 12);
-    EXPECT_EQ(bounds.top, 750);
-    EXPECT_EQ(bounds.right - bounds.left, 900);
-    EXPECT_EQ(bounds.bottom - bounds.top, 30);
+    EXPECT_EQ(bounds.left, expected.sliderLeft);
+    EXPECT_EQ(bounds.top, expected.sliderTop);
+    EXPECT_EQ(bounds.right - bounds.left, expected.sliderWidth);
+    EXPECT_EQ(bounds.bottom - bounds.top, expected.sliderHeight);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowAtResolution,
+                         testing::Values(Geometry{96, 800, 530, 8, 500, 600, 20},
+                                         Geometry{144, 1200, 795, 12, 750, 900, 30}),
+                         [](const testing::TestParamInfo<Geometry>& info) {
+                             return "Dpi" + std::to_string(info.param.dotsPerInch);
+                         });
 
 // What a user sees of a message box: the texts, the buttons and the icons
 // that show. Read from another thread while the box waits for its answer.
@@ -512,21 +622,10 @@ TEST_F(Platform, MessageBoxSaysItsTextWithOneOkButtonAndNoIcon) {
     EXPECT_EQ(contents.icons, 0) << "an icon shows";
 }
 
-// The window as the screen shows it, in a suite of its own: the window and its
-// slider made as the program makes them.
-class ShownWindow : public testing::Test {
+// The window as the screen shows it, a fresh one for each test as for the
+// others: these tests move it and change the system's colours.
+class ShownWindow : public MainWindow {
   protected:
-    static void SetUpTestSuite() {
-        startPlatform("wegpunkte-shown");
-        createMainWindow("Wegpunkte", "Strecke", 800, 530);
-        createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
-    }
-    static void TearDownTestSuite() { endPlatform(); }
-    void SetUp() override { takeWaitingEvents(); }
-
-    static HWND window() { return win32::mainWindowHandle(); }
-    static HWND slider() { return FindWindowExW(window(), nullptr, TRACKBAR_CLASSW, nullptr); }
-
     // The pixels that `target` shows in `area` of its client area, as 0xRRGGBB,
     // row by row.
     static std::vector<std::uint32_t> shownPixels(HWND target, const RECT& area) {
@@ -545,7 +644,7 @@ class ShownWindow : public testing::Test {
     }
     static std::uint32_t pictureAt(int x, int y) {
         const PixelBuffer picture = win32::picturePixels();
-        return picture.bits[static_cast<std::size_t>(y) * picture.stride + x] & 0xffffffu;
+        return picture.bits[static_cast<std::size_t>(y) * picture.stride + x] & ~kDrawnMark;
     }
 };
 
@@ -617,8 +716,8 @@ TEST_F(ShownWindow, DrawnPixelsLieOverTheSliderAlsoWhenItRepaintsItself) {
                 const std::uint32_t under =
                     picture.bits[static_cast<std::size_t>(origin.y + y) * picture.stride +
                                  origin.x + x];
-                const bool drawn = (under >> 24) != 0;
-                const std::uint32_t expected = drawn ? under & 0xffffffu : alone[i];
+                const bool drawn = isDrawn(under);
+                const std::uint32_t expected = drawn ? under & ~kDrawnMark : alone[i];
                 drawnPixels += drawn;
                 if (shown[i] != expected && ++wrong <= 5)
                     ADD_FAILURE() << when << ": (" << origin.x + x << ", " << origin.y + y
@@ -680,9 +779,6 @@ TEST_F(ShownWindow, KeepsItsSizeWhateverAsks) {
             EXPECT_EQ(after.top, before.top) << request.name;
         }
     }
-    ShowWindow(window(), SW_RESTORE);
-    MoveWindow(window(), before.left, before.top, before.right - before.left,
-               before.bottom - before.top, TRUE);
 }
 
 // The face colour of dialogs and controls, set for every program as the
@@ -749,7 +845,7 @@ TEST_F(ShownWindow, BackgroundTakesANewFaceColourAndThePictureStays) {
         for (int x = 0; x < 800; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * 800 + x;
             const bool onSlider = PtInRect(&bounds, POINT{x, y}) != 0;
-            const bool drawn = (win32::picturePixels().bits[i] >> 24) != 0;
+            const bool drawn = isDrawn(win32::picturePixels().bits[i]);
             std::string problem;
             if (drawn && after[i] != before[i])
                 problem = "a drawn pixel changed";

@@ -3,7 +3,7 @@
 // VIEWER_TEST naming its fixture and VIEWER_TEST_HEADER the fixture's header.
 #include VIEWER_TEST_HEADER
 
-#include "viewer_checks.h"
+#include "table_cases.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -31,6 +31,17 @@ INSTANTIATE_TEST_SUITE_P(Hostile, TableFile, testing::ValuesIn(tableCases()),
                          [](const testing::TestParamInfo<TableCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The first picture and the window's geometry at 96 dpi and at 144 dpi, where
+// the window grows but the picture keeps its 800 x 500 device pixels.
+class MainWindowAtResolution : public Viewer, public testing::WithParamInterface<Resolution> {};
+
+TEST_P(MainWindowAtResolution, ShowsFirstPictureCentredAndEndsOnCloseRequest) {
+    expectWindowAtResolution(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowAtResolution, testing::ValuesIn(kResolutions),
+                         resolutionName);
 
 } // namespace
 } // namespace e2e

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "viewer_test.h"
-#include "x_server.h"
+#include "process.h"
 
 #include <filesystem>
 #include <optional>
@@ -28,16 +27,6 @@ struct Finished {
 };
 Finished runToEnd(ChildProcess::Options options, const std::filesystem::path& outputFile);
 
-// What Windows reports about a top-level window, all in device pixels, and
-// whether it is maximised.
-struct WindowsGeometry {
-    int screenWidth, screenHeight;
-    int outerX, outerY, outerWidth, outerHeight;
-    int clientX, clientY, clientWidth, clientHeight;
-    bool maximised;
-};
-std::optional<WindowsGeometry> parseWindowGeometry(const std::string& probeOutput);
-
 // The name by which Windows programs under Wine know a file of this machine.
 std::string windowsPath(const std::filesystem::path& path);
 
@@ -51,33 +40,6 @@ bool setWindowsResolution(int dotsPerInch, const std::filesystem::path& scratch)
 // Windows grows the window. Off takes the setting away (the default: the X
 // window is the client area, and Wine leaves its size to a window manager).
 bool setWineDrawsFrames(bool on, const std::filesystem::path& scratch);
-
-// A test's world for the Windows viewer under Wine.
-class WindowsViewerTest : public ViewerTest {
-  protected:
-    void SetUp() override;
-    void TearDown() override;
-    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override;
-    // None: Wine runs in no prefix but its owner's.
-    std::optional<UserAndGroup> unprivilegedUser(std::string& why) override;
-
-    // Runs windows_probe.exe to its end in the working directory, on this
-    // test's display.
-    Finished probe(const std::vector<std::string>& arguments);
-    // The probe's exit code for opening the table file: 0 if another Windows
-    // program could open it right now.
-    std::optional<int> openTableElsewhere() { return probe({"open", kTableName}).exitCode; }
-
-    // Starts windows_probe.exe listening, as a screen reader does, for the
-    // objects of any program that announce a new description, until `count`
-    // came, and waits until it listens.
-    bool startFollowing(int count);
-    // What it heard so far: "ready", then a line for each announcement.
-    std::string followed();
-
-  private:
-    std::optional<ChildProcess> follower_;
-};
 
 // A Windows program's output without the carriage returns of its line ends.
 std::string withUnixLineEnds(std::string text);
