@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -76,6 +77,8 @@ XServer::XServer(const std::filesystem::path& logFile) {
 }
 
 XServer::~XServer() {
+    if (display_ != nullptr && damage_ != 0)
+        XDamageDestroy(display_, damage_);
     if (display_ != nullptr)
         XCloseDisplay(display_);
     server_.reset();
@@ -359,18 +362,35 @@ bool XServer::focus(unsigned long window) {
 }
 
 void XServer::pressKey(unsigned long keysym) {
-    KeyCode code = XKeysymToKeycode(display_, keysym);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    XSync(display_, False);
+    pressKeys({keysym});
 }
 
 void XServer::pressKeys(const std::vector<unsigned long>& keysyms) {
+    std::vector<KeyCode> codes;
     for (unsigned long keysym : keysyms)
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
-    for (auto key = keysyms.rbegin(); key != keysyms.rend(); ++key)
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *key), False, CurrentTime);
+        codes.push_back(XKeysymToKeycode(display_, keysym));
+    // The server queues made-up input and handles it later, possibly after
+    // requests that come next, such as a close request sent as an event: so
+    // each step waits until the server's keyboard shows it, by which time
+    // the focused window has been sent the keys.
+    auto keysAre = [&](bool down) {
+        return waitUntil(kReactionTimeout, [&] {
+            char keys[32] = {};
+            XQueryKeymap(display_, keys);
+            for (KeyCode code : codes)
+                if (((keys[code / 8] >> (code % 8)) & 1) != (down ? 1 : 0))
+                    return false;
+            return true;
+        });
+    };
+    for (KeyCode code : codes)
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XSync(display_, False);
+    keysAre(true);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        XTestFakeKeyEvent(display_, *code, False, CurrentTime);
+    XSync(display_, False);
+    keysAre(false);
 }
 
 void XServer::movePointer(int x, int y) {
@@ -397,6 +417,45 @@ void XServer::click(unsigned long window, int x, int y) {
     XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
     XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
     XSync(display_, False);
+}
+
+void XServer::noticeDrawing(unsigned long window, const WindowGeometry& part) {
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XDamageQueryExtension(display_, &eventBase, &errorBase))
+        throw std::runtime_error("the X server has no Damage extension");
+    if (damage_ != 0)
+        XDamageDestroy(display_, damage_);
+    // Every drawing request is reported on its own, whether or not it changes
+    // a pixel.
+    damage_ = XDamageCreate(display_, window, XDamageReportRawRectangles);
+    damagePart_ = part;
+    drawn_ = false;
+    // The server reports the whole window once at the start, as drawn.
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+        XEvent event{};
+        XNextEvent(display_, &event);
+    }
+}
+
+bool XServer::waitUntilDrawn(Milliseconds timeout) {
+    int eventBase = 0;
+    int errorBase = 0;
+    XDamageQueryExtension(display_, &eventBase, &errorBase);
+    return waitUntil(timeout, [&] {
+        while (!drawn_ && XPending(display_) > 0) {
+            XEvent event{};
+            XNextEvent(display_, &event);
+            if (event.type != eventBase + XDamageNotify)
+                continue;
+            const auto& area = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+            drawn_ =
+                area.x < damagePart_.x + damagePart_.width && damagePart_.x < area.x + area.width &&
+                area.y < damagePart_.y + damagePart_.height && damagePart_.y < area.y + area.height;
+        }
+        return drawn_;
+    });
 }
 
 } // namespace e2e

@@ -109,9 +109,12 @@ class XServer {
     void sendCloseRequest(unsigned long window);
     // Gives the window the keyboard focus, as a window manager would.
     bool focus(unsigned long window);
-    // Press and release of one key (an X keysym), to whichever window has the focus.
+    // Press and release of one key (an X keysym), to whichever window has the
+    // focus; the window has been sent both when this returns, before anything
+    // sent later.
     void pressKey(unsigned long keysym);
-    // Keys held down together, in order, then let go, such as Shift+Tab.
+    // Keys held down together, in order, then let go, such as Shift+Tab; as
+    // pressKey.
     void pressKeys(const std::vector<unsigned long>& keysyms);
     // Moves the pointer to a point of the screen, as a user's hand does:
     // through the edge of whatever window lies there.
@@ -121,10 +124,18 @@ class XServer {
     // A left click at a point of the window.
     void click(unsigned long window, int x, int y);
 
+    // From now on, drawing into this part of the window is noticed, even of
+    // the pixels that were there: waitUntilDrawn() waits for the first since.
+    void noticeDrawing(unsigned long window, const WindowGeometry& part);
+    bool waitUntilDrawn(Milliseconds timeout);
+
   private:
     std::optional<ChildProcess> server_;
     std::string displayName_;
     XDisplayHandle* display_ = nullptr;
+    unsigned long damage_ = 0;
+    WindowGeometry damagePart_{};
+    bool drawn_ = false;
 };
 
 } // namespace e2e

@@ -10,7 +10,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PACKAGES=(
     cmake ninja-build g++ clang-format qt6-base-dev libxcb1-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth libx11-dev libxtst-dev openbox weston qt6-wayland
+    xvfb xauth libx11-dev libxtst-dev libxdamage-dev openbox weston qt6-wayland
     libatspi2.0-dev at-spi2-core dbus-daemon pkg-config
     dpkg-dev file lintian man-db groff-base mandoc
 )
