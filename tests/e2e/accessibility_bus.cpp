@@ -64,24 +64,7 @@ AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& di
     : folder_(folder), displayName_(displayName) {
     fs::create_directories(folder_ / "runtime");
     fs::permissions(folder_ / "runtime", fs::perms::owner_all);
-    const fs::path socket = folder_ / "session-bus";
-    address_ = "unix:path=" + socket.string();
-
-    // A session bus that starts no services. With the system's session
-    // configuration it starts the launcher of the accessibility bus itself
-    // when asked for that bus before the launcher below has taken its name
-    // (seen under load): one that knows no runtime folder of this test, so
-    // the buses of parallel tests share its socket in the home folder, and
-    // with assistive technology off.
-    const fs::path configuration = folder_ / "session-bus.conf";
-    writeFile(configuration, sessionBusConfiguration(address_));
-    ChildProcess::Options session;
-    session.arguments = {DBUS_DAEMON_PROGRAM, "--config-file=" + configuration.string(), "--nofork",
-                         "--nopidfile"};
-    session.outputFile = folder_ / "session-bus.log";
-    sessionBus_.emplace(session);
-    if (!waitUntil(kStartTimeout, [&] { return fs::exists(socket); }))
-        throw std::runtime_error("the session bus did not start: " + readFile(session.outputFile));
+    address_ = startSessionBus("session-bus");
 
     // Assistive technology switched on, as the desktop's setting does.
     ChildProcess::Options launcher;
@@ -92,7 +75,7 @@ AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& di
     if (displayName_.empty())
         launcher.unsetEnvironment.push_back("DISPLAY");
     launcher.outputFile = folder_ / "launcher.log";
-    launcher_.emplace(launcher);
+    helpers_.emplace_back(launcher);
     // Up once the bus answers through the session bus with a desktop.
     std::string text;
     if (!waitUntil(kStartTimeout, [&] {
@@ -103,8 +86,51 @@ AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& di
                                  readFile(launcher.outputFile));
 }
 
+AccessibilityBus::~AccessibilityBus() {
+    while (!helpers_.empty())
+        helpers_.pop_back();
+}
+
+std::string AccessibilityBus::startSessionBus(const std::string& name) {
+    const fs::path socket = folder_ / name;
+    const std::string address = "unix:path=" + socket.string();
+    // A session bus that starts no services. With the system's session
+    // configuration it starts the launcher of the accessibility bus itself
+    // when asked for that bus before the launcher started here has taken its
+    // name (seen under load): one that knows no runtime folder of this test,
+    // so the buses of parallel tests share its socket in the home folder, and
+    // with assistive technology off.
+    const fs::path configuration = folder_ / (name + ".conf");
+    writeFile(configuration, sessionBusConfiguration(address));
+    ChildProcess::Options session;
+    session.arguments = {DBUS_DAEMON_PROGRAM, "--config-file=" + configuration.string(), "--nofork",
+                         "--nopidfile"};
+    session.outputFile = folder_ / (name + ".log");
+    helpers_.emplace_back(session);
+    if (!waitUntil(kStartTimeout, [&] { return fs::exists(socket); }))
+        throw std::runtime_error("the session bus did not start: " + readFile(session.outputFile));
+    return address;
+}
+
 std::vector<std::pair<std::string, std::string>> AccessibilityBus::environment() const {
     return {{"DBUS_SESSION_BUS_ADDRESS", address_}};
+}
+
+std::vector<std::pair<std::string, std::string>> AccessibilityBus::environmentBeforeTheBus() {
+    if (laterAddress_.empty())
+        laterAddress_ = startSessionBus("later-session-bus");
+    return {{"DBUS_SESSION_BUS_ADDRESS", laterAddress_}};
+}
+
+void AccessibilityBus::announceTheBusThere() {
+    ChildProcess::Options options = probe("serve");
+    options.arguments.push_back(laterAddress_);
+    helpers_.emplace_back(options);
+    if (!waitUntil(kStartTimeout, [&] {
+            return readFile(options.outputFile).find("serving\n") != std::string::npos;
+        }))
+        throw std::runtime_error("the stand-in launcher did not start: " +
+                                 readFile(options.outputFile));
 }
 
 ChildProcess::Options AccessibilityBus::probe(const std::string& mode) const {
@@ -159,7 +185,7 @@ AccessibilityBus::waitFor(const std::string& role, const std::string& name, Mill
 
 void AccessibilityBus::startWatching() {
     const ChildProcess::Options options = probe("watch");
-    watcher_.emplace(options);
+    helpers_.emplace_back(options);
     if (!waitUntil(kStartTimeout, [&] {
             return readFile(options.outputFile).find("listening\n") != std::string::npos;
         }))
@@ -173,6 +199,21 @@ std::vector<std::string> AccessibilityBus::events() {
         if (line != "listening")
             lines.push_back(line);
     return lines;
+}
+
+std::vector<std::string> AccessibilityBus::descriptionsHeard() {
+    const std::string type = "object:property-change:accessible-description ";
+    std::vector<std::string> texts;
+    for (const std::string& line : events()) {
+        // The text is the last thing on the line, in quotes.
+        const std::size_t close = line.rfind('"');
+        const std::size_t open = close == 0 || close == std::string::npos
+                                     ? std::string::npos
+                                     : line.rfind('"', close - 1);
+        if (line.compare(0, type.size(), type) == 0 && open != std::string::npos)
+            texts.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return texts;
 }
 
 std::string describe(const AccessibleObject& object) {

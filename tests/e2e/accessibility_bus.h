@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,6 +31,7 @@ class AccessibilityBus {
   public:
     // `displayName` is the X server the launcher announces the bus on, or empty.
     AccessibilityBus(const std::filesystem::path& folder, const std::string& displayName);
+    ~AccessibilityBus();
     AccessibilityBus(const AccessibilityBus&) = delete;
     AccessibilityBus& operator=(const AccessibilityBus&) = delete;
 
@@ -46,20 +48,31 @@ class AccessibilityBus {
     waitFor(const std::string& role, const std::string& name, Milliseconds timeout,
             const std::function<bool(const AccessibleObject&)>& ready = nullptr);
 
+    // For a program started before the screen reader's bus is up, as when
+    // the user starts the screen reader later: a session bus of its own, on
+    // which the accessibility bus is not found until announceTheBusThere().
+    std::vector<std::pair<std::string, std::string>> environmentBeforeTheBus();
+    void announceTheBusThere();
+
     // From now on the events a screen reader follows are written down, one a
     // line: "type role \"name\" \"text the event carries\"".
     void startWatching();
     std::vector<std::string> events();
+    // The texts of the description events heard so far, in order.
+    std::vector<std::string> descriptionsHeard();
 
   private:
+    // Starts a session bus with its socket `name` in the folder; its address.
+    std::string startSessionBus(const std::string& name);
     ChildProcess::Options probe(const std::string& mode) const;
 
     std::filesystem::path folder_;
     std::string displayName_;
     std::string address_;
-    std::optional<ChildProcess> sessionBus_;
-    std::optional<ChildProcess> launcher_;
-    std::optional<ChildProcess> watcher_;
+    std::string laterAddress_;
+    // The buses, the launcher and the probes that run on, in the order they
+    // started; they end in reverse.
+    std::list<ChildProcess> helpers_;
 };
 
 std::string describe(const AccessibleObject& object);

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 constexpr const char* kAtFirstPicture = "Zug 1 zwischen Wegpunkt 1 und 2 von 4";
 constexpr const char* kAtEnd = "Zug 1 an Wegpunkt 4 von 4";
 constexpr const char* kOneStepBack = "Zug 1 zwischen Wegpunkt 3 und 4 von 4";
+constexpr const char* kAtHome = "Zug 1 an Wegpunkt 1 von 4";
 
 // The event that tells a screen reader following the slider where the train
 // now stands, the text in it.
@@ -61,12 +62,15 @@ class WithAssistiveTechnology : public LinuxViewerTest {
 
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
         ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
-        for (const auto& entry : bus_->environment())
+        for (const auto& entry :
+             busComesLater_ ? bus_->environmentBeforeTheBus() : bus_->environment())
             options.environment.push_back(entry);
         return options;
     }
 
     AccessibilityBus& bus() { return *bus_; }
+    // Viewers from now on start before the screen reader's bus is up.
+    void startViewersBeforeTheBus() { busComesLater_ = true; }
 
     // The slider once its description reads `description` (and, where given,
     // its value is `value`); a failure that shows the tree otherwise.
@@ -87,16 +91,18 @@ class WithAssistiveTechnology : public LinuxViewerTest {
         return slider;
     }
 
-    // Waits until the screen reader has heard that the train stands at `text`.
-    bool heardThatTheTrainIs(const std::string& text) {
+    // Waits until the screen reader has heard that the train stands at
+    // `text`, `times` times in all.
+    bool heardThatTheTrainIs(const std::string& text, long times = 1) {
         return waitUntil(kReactionTimeout, [&] {
             const auto events = bus().events();
-            return std::find(events.begin(), events.end(), descriptionEvent(text)) != events.end();
+            return std::count(events.begin(), events.end(), descriptionEvent(text)) >= times;
         });
     }
 
   private:
     std::optional<AccessibilityBus> bus_;
+    bool busComesLater_ = false;
 };
 
 TEST_F(WithAssistiveTechnology, WindowSliderAndPictureCarryRoleNameValueAndWhereTheTrainIs) {
@@ -140,12 +146,47 @@ TEST_F(WithAssistiveTechnology, WindowSliderAndPictureCarryRoleNameValueAndWhere
     server().pressKey(XK_Left);
     EXPECT_TRUE(sliderDescribing(kOneStepBack, 9999));
     EXPECT_TRUE(heardThatTheTrainIs(kOneStepBack)) << listed(bus().events());
-    // The picture drawn again when the key is let go tells nothing new, and
-    // is not announced again.
-    const auto events = bus().events();
-    EXPECT_EQ(std::count(events.begin(), events.end(), descriptionEvent(kAtEnd)), 1)
-        << listed(events);
+    server().pressKey(XK_Home);
+    EXPECT_TRUE(heardThatTheTrainIs(kAtHome)) << listed(bus().events());
+    // Home again, at the first waypoint already: the picture is drawn again
+    // and tells nothing new, as do the pictures drawn when a key is let go.
+    // Right then moves the train on; the program says things in order, so
+    // once that is heard, all before it has been. The words can come before
+    // the picture they tell of is on the screen: drawing is noticed once it is.
+    ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100)),
+                            markerCircleAround(100, 100)));
+    server().noticeDrawing(window, {0, 0, 800, 500});
+    server().pressKey(XK_Home);
+    ASSERT_TRUE(server().waitUntilDrawn(kReactionTimeout))
+        << "Home at the first waypoint drew no picture";
+    server().pressKey(XK_Right);
+    EXPECT_TRUE(heardThatTheTrainIs(kAtFirstPicture, 2)) << listed(bus().events());
+    EXPECT_EQ(
+        bus().descriptionsHeard(),
+        (std::vector<std::string>{kAtFirstPicture, kAtEnd, kOneStepBack, kAtHome, kAtFirstPicture}))
+        << listed(bus().events());
+    closeAndExpectExitZero(viewer, window);
+}
 
+// A screen reader that comes up after the first picture, as one the user
+// starts later: Qt connects to its bus only then, and the screen reader is
+// told where the train stands without a key pressed.
+TEST_F(WithAssistiveTechnology, AScreenReaderStartedLaterHearsWhereTheTrainIs) {
+    startViewersBeforeTheBus();
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    const unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    ASSERT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
+    ASSERT_FALSE(bus().waitFor("frame", kWindowTitle, 0ms))
+        << "the viewer found the screen reader's bus before it was announced";
+
+    bus().announceTheBusThere();
+    EXPECT_TRUE(sliderDescribing(kAtFirstPicture, 0, kStartTimeout));
+    EXPECT_TRUE(heardThatTheTrainIs(kAtFirstPicture))
+        << "the screen reader was not told of the picture drawn before it came up:"
+        << listed(bus().events());
     closeAndExpectExitZero(viewer, window);
 }
 

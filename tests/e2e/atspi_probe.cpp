@@ -6,12 +6,19 @@
 //                      follows: the description, name or value of an object
 //                      changed, or an object took the focus; "listening"
 //                      first, once the events are asked for.
+//   atspi_probe serve ADDRESS
+//                      stands in for the launcher of the accessibility bus on
+//                      the session bus at ADDRESS, where there is none yet:
+//                      hands out the address of this session's accessibility
+//                      bus, with assistive technology on; "serving" once the
+//                      name is taken.
 // The bus is found as any assistive technology finds it: from the session bus
 // (DBUS_SESSION_BUS_ADDRESS) or the X root window (DISPLAY).
 #include <atspi/atspi.h>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dbus/dbus.h>
 #include <string>
 
 namespace {
@@ -120,12 +127,94 @@ int watch() {
     return 0;
 }
 
+// The accessibility bus's address, asked of its launcher on the session bus.
+std::string accessibilityBusAddress() {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* session = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    std::string address;
+    if (session != nullptr) {
+        DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
+                                                         "org.a11y.Bus", "GetAddress");
+        DBusMessage* reply = dbus_connection_send_with_reply_and_block(session, call, 5000, &error);
+        const char* text = nullptr;
+        if (reply != nullptr &&
+            dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID))
+            address = text;
+        if (reply != nullptr)
+            dbus_message_unref(reply);
+        dbus_message_unref(call);
+        dbus_connection_close(session);
+        dbus_connection_unref(session);
+    }
+    if (dbus_error_is_set(&error)) {
+        std::fprintf(stderr, "no accessibility bus: %s\n", error.message);
+        dbus_error_free(&error);
+    }
+    return address;
+}
+
+// What a program asks the launcher: the bus's address, and whether
+// assistive technology is on (org.a11y.Status, read as properties).
+DBusMessage* answer(DBusMessage* call, const char* address) {
+    if (dbus_message_is_method_call(call, "org.a11y.Bus", "GetAddress")) {
+        DBusMessage* reply = dbus_message_new_method_return(call);
+        dbus_message_append_args(reply, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID);
+        return reply;
+    }
+    if (dbus_message_is_method_call(call, "org.freedesktop.DBus.Properties", "Get")) {
+        DBusMessage* reply = dbus_message_new_method_return(call);
+        DBusMessageIter arguments;
+        DBusMessageIter variant;
+        const dbus_bool_t on = TRUE;
+        dbus_message_iter_init_append(reply, &arguments);
+        dbus_message_iter_open_container(&arguments, DBUS_TYPE_VARIANT, "b", &variant);
+        dbus_message_iter_append_basic(&variant, DBUS_TYPE_BOOLEAN, &on);
+        dbus_message_iter_close_container(&arguments, &variant);
+        return reply;
+    }
+    if (dbus_message_get_type(call) == DBUS_MESSAGE_TYPE_METHOD_CALL)
+        return dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_METHOD, "not served here");
+    return nullptr;
+}
+
+int serve(const char* sessionBus) {
+    const std::string address = accessibilityBusAddress();
+    if (address.empty())
+        return 1;
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_connection_open_private(sessionBus, &error);
+    if (bus == nullptr || !dbus_bus_register(bus, &error) ||
+        dbus_bus_request_name(bus, "org.a11y.Bus", DBUS_NAME_FLAG_DO_NOT_QUEUE, &error) !=
+            DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
+        std::fprintf(stderr, "cannot serve on %s: %s\n", sessionBus,
+                     dbus_error_is_set(&error) ? error.message : "the name is taken");
+        return 1;
+    }
+    std::printf("serving\n");
+    std::fflush(stdout);
+    std::signal(SIGTERM, [](int) { std::_Exit(0); });
+    while (dbus_connection_read_write(bus, -1)) {
+        while (DBusMessage* call = dbus_connection_pop_message(bus)) {
+            if (DBusMessage* reply = answer(call, address.c_str())) {
+                dbus_connection_send(bus, reply, nullptr);
+                dbus_message_unref(reply);
+            }
+            dbus_message_unref(call);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string mode = argc == 2 ? argv[1] : "";
-    if (mode != "tree" && mode != "watch") {
-        std::fprintf(stderr, "usage: atspi_probe tree|watch\n");
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode == "serve" && argc == 3)
+        return serve(argv[2]);
+    if ((mode != "tree" && mode != "watch") || argc != 2) {
+        std::fprintf(stderr, "usage: atspi_probe tree|watch|serve ADDRESS\n");
         return 2;
     }
     if (atspi_init() > 1) {
