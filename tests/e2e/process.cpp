@@ -49,6 +49,15 @@ TemporaryDirectory::~TemporaryDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+void ChildProcess::Options::setVariable(const std::string& name, const std::string& value) {
+    std::erase_if(environment, [&](const auto& entry) { return entry.first == name; });
+    std::erase(unsetEnvironment, name);
+    if (value.empty())
+        unsetEnvironment.push_back(name);
+    else
+        environment.emplace_back(name, value);
+}
+
 ChildProcess::ChildProcess(const Options& options) {
     // Everything the child needs is prepared here: after fork it only makes
     // system calls.

@@ -53,6 +53,10 @@ class ChildProcess {
         std::filesystem::path outputFile; // stdout and stderr; /dev/null when empty
         int inheritedFd = -1;             // handed to the child as fd 3
         std::optional<std::pair<uid_t, gid_t>> user;
+
+        // Sets the variable `name` to `value`, whatever was said of it
+        // before; an empty value unsets it.
+        void setVariable(const std::string& name, const std::string& value);
     };
     explicit ChildProcess(const Options& options);
     ~ChildProcess();

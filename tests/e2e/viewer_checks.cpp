@@ -66,6 +66,14 @@ std::vector<Pixel> firstPictureOfRectangle() {
            markerCircleAround(100, 100);
 }
 
+std::vector<Pixel> markerOnTheLastWaypoint() {
+    return markerCircleAround(100, 400) + std::vector<Pixel>{{96, 100, kWhite}, {104, 100, kBlack}};
+}
+
+std::vector<Pixel> markerBackOnTheFirstWaypoint() {
+    return markerCircleAround(100, 100) + std::vector<Pixel>{{96, 400, kWhite}, {104, 400, kBlack}};
+}
+
 void PrintTo(const Resolution& resolution, std::ostream* out) {
     *out << resolution.dotsPerInch;
 }

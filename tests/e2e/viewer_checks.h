@@ -41,6 +41,11 @@ testing::AssertionResult pixelsMatch(const std::optional<Picture>& picture,
 // The first picture of the rectangle track at any resolution: the drawing
 // area, every edge of the track and the marker at position 1.
 std::vector<Pixel> firstPictureOfRectangle();
+// The marker on the rectangle's last waypoint, (100, 400), and gone from the
+// first, as End leaves it; and back on the first, gone from the last, as Home
+// leaves it.
+std::vector<Pixel> markerOnTheLastWaypoint();
+std::vector<Pixel> markerBackOnTheFirstWaypoint();
 
 // The resolutions tried, and what the client area, 800 x 530 in 1/96 inch,
 // is at each in device pixels; the picture keeps its 800 x 500 pixels.

@@ -7,6 +7,7 @@
 #include "linux_viewer.h"
 #include "viewer_checks.h"
 #include "viewer_test.h"
+#include "wayland_desktop.h"
 #include "x_server.h"
 
 #include <X11/keysym.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 #include <pwd.h>
 #include <string>
@@ -28,13 +30,24 @@ namespace fs = std::filesystem;
 // Under a window manager, openbox with its stock settings: it frames the
 // window, and the whole window, frame and all, is centred; the window keeps
 // its size. openbox sizes its title bar by the resolution, so both are tried.
+// The viewer starts on the rectangle table once openbox manages the screen.
 class UnderWindowManager : public LinuxViewerTest, public testing::WithParamInterface<Resolution> {
   protected:
+    void SetUp() override {
+        if (std::string(OPENBOX_PROGRAM).empty()) {
+            GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
+        }
+        LinuxViewerTest::SetUp();
+        server().setResolution(GetParam().dotsPerInch);
+        ASSERT_NO_FATAL_FAILURE(startWindowManager());
+        writeFile(tablePath(), kRectangleTable);
+    }
     void TearDown() override {
         windowManager_.reset();
         LinuxViewerTest::TearDown();
     }
 
+  private:
     // Starts openbox, away from any settings of this machine's users, and
     // waits until it manages the screen and answers.
     void startWindowManager() {
@@ -52,18 +65,15 @@ class UnderWindowManager : public LinuxViewerTest, public testing::WithParamInte
             << "openbox did not take the screen: " << readFile(options.outputFile);
     }
 
-  private:
     std::optional<ChildProcess> windowManager_;
 };
 
-TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
-    if (std::string(OPENBOX_PROGRAM).empty()) {
-        GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
-    }
+// The window's size is fixed: it asks the manager for moving and closing
+// only (Motif hints), and the manager offers neither resizing nor
+// maximising. openbox still draws its minimise and maximise buttons, the
+// latter doing nothing.
+TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowOffersMovingAndClosingOnly) {
     const Resolution& resolution = GetParam();
-    server().setResolution(resolution.dotsPerInch);
-    ASSERT_NO_FATAL_FAILURE(startWindowManager());
-    writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
     unsigned long window = waitForViewerWindow(viewer);
     ASSERT_NE(window, 0u);
@@ -89,12 +99,21 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
     EXPECT_EQ(limits->minHeight, height);
     EXPECT_EQ(limits->maxWidth, width);
     EXPECT_EQ(limits->maxHeight, height);
-    // What openbox offers the user for it: closing, but no resizing.
+
+    // Flags, functions, decorations, ...: the functions are given, and they
+    // are move (4) and close (32), without resize (2), minimise (8) or maximise (16).
+    const std::vector<unsigned long> hints = server().values32(window, "_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 2u) << "no Motif hints";
+    EXPECT_EQ(hints[0] & 1, 1u) << "the hints give no functions";
+    EXPECT_EQ(hints[1], 4u | 32u) << "Motif functions 0x" << std::hex << hints[1];
+
+    // What openbox offers the user for it.
     const std::vector<std::string> actions = server().atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
     auto offers = [&](const char* action) {
         return std::find(actions.begin(), actions.end(), action) != actions.end();
     };
-    EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE"));
+    for (const char* action : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MOVE"})
+        EXPECT_TRUE(offers(action)) << action;
     for (const char* action :
          {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
         EXPECT_FALSE(offers(action)) << action;
@@ -105,12 +124,6 @@ TEST_P(UnderWindowManager, FrameIsCentredAndTheWindowCannotBeResized) {
 // The manager activates the window as it comes up; the slider has the keys
 // then, with no click and no Tab.
 TEST_P(UnderWindowManager, EndRightAfterStartPutsTheMarkerOnTheLastWaypoint) {
-    if (std::string(OPENBOX_PROGRAM).empty()) {
-        GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
-    }
-    server().setResolution(GetParam().dotsPerInch);
-    ASSERT_NO_FATAL_FAILURE(startWindowManager());
-    writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
     unsigned long window = waitForViewerWindow(viewer);
     ASSERT_NE(window, 0u);
@@ -118,39 +131,7 @@ TEST_P(UnderWindowManager, EndRightAfterStartPutsTheMarkerOnTheLastWaypoint) {
                             markerCircleAround(100, 100)));
     ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return server().focusedWindow() == window; }))
         << "openbox never gave the window the keyboard focus";
-
-    server().pressKey(XK_End);
-    const std::vector<Pixel> atLast =
-        markerCircleAround(100, 400) + std::vector<Pixel>{{96, 100, kWhite}, {104, 100, kBlack}};
-    EXPECT_TRUE(pixelsMatch(waitForPixels(window, atLast), atLast));
-    closeAndExpectExitZero(viewer, window);
-}
-
-// The window's size is fixed: it asks the manager for moving and closing
-// only (Motif hints), and the manager offers no maximising. openbox still
-// draws its minimise and maximise buttons, the latter doing nothing.
-TEST_P(UnderWindowManager, OffersMovingAndClosingButNoMaximising) {
-    if (std::string(OPENBOX_PROGRAM).empty()) {
-        GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
-    }
-    server().setResolution(GetParam().dotsPerInch);
-    ASSERT_NO_FATAL_FAILURE(startWindowManager());
-    writeFile(tablePath(), kRectangleTable);
-    ChildProcess& viewer = startViewer();
-    unsigned long window = waitForViewerWindow(viewer);
-    ASSERT_NE(window, 0u);
-
-    // Flags, functions, decorations, ...: the functions are given, and they
-    // are move (4) and close (32), without resize (2), minimise (8) or maximise (16).
-    const std::vector<unsigned long> hints = server().values32(window, "_MOTIF_WM_HINTS");
-    ASSERT_GE(hints.size(), 2u) << "no Motif hints";
-    EXPECT_EQ(hints[0] & 1, 1u) << "the hints give no functions";
-    EXPECT_EQ(hints[1], 4u | 32u) << "Motif functions 0x" << std::hex << hints[1];
-
-    const std::vector<std::string> actions = server().atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
-    EXPECT_NE(std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_MOVE"), actions.end());
-    for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
-        EXPECT_EQ(std::find(actions.begin(), actions.end(), action), actions.end()) << action;
+    expectKeyMovesTheMarker(window, XK_End, markerOnTheLastWaypoint());
     closeAndExpectExitZero(viewer, window);
 }
 
@@ -180,16 +161,18 @@ class BesideWayland : public LinuxViewerTest {
                             "(apt-get install weston qt6-wayland)";
         }
         LinuxViewerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(startCompositor());
+        compositor_.emplace(scratch(), std::vector<std::string>{"--backend=headless-backend.so"});
     }
     void TearDown() override {
-        compositor_.reset();
+        if (HasFailure() && compositor_)
+            std::cerr << compositor_->report();
+        // The viewers end first, so that none sees its compositor go.
         LinuxViewerTest::TearDown();
+        compositor_.reset();
     }
 
-    // As a Wayland desktop starts viewers from now on: the compositor named,
-    // the X server only `withX`, and Qt's platform left to the program unless
-    // the user chose one.
+    // As a Wayland desktop starts viewers from now on: the X server only
+    // `withX`, and Qt's platform left to the program unless the user chose one.
     void startViewersOnDesktop(bool withX, const std::string& chosenPlatform = "") {
         withX_ = withX;
         chosenPlatform_ = chosenPlatform;
@@ -197,23 +180,13 @@ class BesideWayland : public LinuxViewerTest {
 
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
         ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
-        auto set = [&](const std::string& name, const std::string& value) {
-            std::erase_if(options.environment,
-                          [&](const auto& entry) { return entry.first == name; });
-            std::erase(options.unsetEnvironment, name);
-            if (value.empty())
-                options.unsetEnvironment.push_back(name);
-            else
-                options.environment.emplace_back(name, value);
-        };
-        set("WAYLAND_DISPLAY", socket_.string());
-        set("DISPLAY", withX_ ? server().displayName() : "");
-        set("QT_QPA_PLATFORM", chosenPlatform_);
+        startOnWaylandDesktop(options, *compositor_, withX_ ? server().displayName() : "",
+                              chosenPlatform_);
         return options;
     }
 
     // What the viewer asked of the compositor so far.
-    std::string compositorLog() { return readFile(scratch() / "weston.log"); }
+    std::string compositorLog() { return compositor_->log(); }
     // Waits until a window with the viewer's title has come up on Wayland.
     bool waitForWaylandWindow() {
         const std::string titled = std::string("set_title(\"") + kWindowTitle + "\")";
@@ -222,28 +195,7 @@ class BesideWayland : public LinuxViewerTest {
     }
 
   private:
-    void startCompositor() {
-        const fs::path runtime = scratch() / "weston-runtime";
-        fs::create_directory(runtime);
-        fs::permissions(runtime, fs::perms::owner_all);
-        ChildProcess::Options options;
-        options.arguments = {WESTON_PROGRAM,
-                             "--backend=headless-backend.so",
-                             "--socket=wayland-test",
-                             "--idle-time=0",
-                             "--log=" + (scratch() / "weston.log").string(),
-                             "--logger-scopes=log,proto"};
-        options.environment = {{"XDG_RUNTIME_DIR", runtime.string()}};
-        options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
-        options.outputFile = scratch() / "weston.out";
-        compositor_.emplace(options);
-        socket_ = runtime / "wayland-test";
-        ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return fs::exists(socket_); }))
-            << "weston did not open its socket: " << compositorLog();
-    }
-
-    std::optional<ChildProcess> compositor_;
-    fs::path socket_;
+    std::optional<Compositor> compositor_;
     bool withX_ = true;
     std::string chosenPlatform_;
 };

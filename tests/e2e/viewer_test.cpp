@@ -108,18 +108,16 @@ void ViewerTest::expectEndAndHomeMoveTheMarker() {
     // slider (x 8..607, y 500..519) gives the slider the keyboard focus.
     ASSERT_TRUE(server().focus(window));
     server().click(window, 300, 510);
-    server().pressKey(XK_End);
-    // The last waypoint is (100, 400); the circle has left waypoint 0.
-    const std::vector<Pixel> atLast =
-        markerCircleAround(100, 400) + std::vector<Pixel>{{96, 100, kWhite}, {104, 100, kBlack}};
-    EXPECT_TRUE(pixelsMatch(waitForPixels(window, atLast), atLast));
-
-    server().pressKey(XK_Home);
-    const std::vector<Pixel> atFirst =
-        markerCircleAround(100, 100) + std::vector<Pixel>{{96, 400, kWhite}, {104, 400, kBlack}};
-    EXPECT_TRUE(pixelsMatch(waitForPixels(window, atFirst), atFirst));
+    expectKeyMovesTheMarker(window, XK_End, markerOnTheLastWaypoint());
+    expectKeyMovesTheMarker(window, XK_Home, markerBackOnTheFirstWaypoint());
 
     closeAndExpectExitZero(viewer, window);
+}
+
+void ViewerTest::expectKeyMovesTheMarker(unsigned long window, unsigned long keysym,
+                                         const std::vector<Pixel>& marker) {
+    server().pressKey(keysym);
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, marker), marker));
 }
 
 void ViewerTest::expectWindowAtResolution(const Resolution& resolution) {

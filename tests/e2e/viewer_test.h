@@ -60,6 +60,10 @@ class ViewerTest : public testing::Test {
     void expectMessageBoxOnly(ChildProcess& viewer, std::size_t mainWindowsAlreadyOpen = 0);
     // A close request ends the run with exit code 0.
     void closeAndExpectExitZero(ChildProcess& viewer, unsigned long window);
+    // The key (an X keysym), pressed to the focused window, makes the window
+    // show the marker as given.
+    void expectKeyMovesTheMarker(unsigned long window, unsigned long keysym,
+                                 const std::vector<Pixel>& marker);
 
     // What both programs must do alike:
     // a second viewer on the rectangle table that a first one holds shows the

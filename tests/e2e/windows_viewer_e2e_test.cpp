@@ -65,11 +65,7 @@ TEST_F(ScreenReader, HearsWhereTheTrainIsAtStartAfterEndAndOneStepBack) {
         // The first picture is the one for position 1, the thumb at 0.
         {"start", {}, markerCircleAround(100, 100), "0", "Zug 1 zwischen Wegpunkt 1 und 2 von 4"},
         // The marker on the last waypoint, and gone from the first.
-        {"End",
-         {{XK_End}},
-         markerCircleAround(100, 400) + std::vector<Pixel>{{96, 100, kWhite}, {104, 100, kBlack}},
-         "10000",
-         "Zug 1 an Wegpunkt 4 von 4"},
+        {"End", {{XK_End}}, markerOnTheLastWaypoint(), "10000", "Zug 1 an Wegpunkt 4 von 4"},
         // One step back moves the marker by less than a pixel.
         {"Tab, Shift+Tab, Left",
          {{XK_Tab}, {XK_Shift_L, XK_Tab}, {XK_Left}},

@@ -141,7 +141,8 @@ void collectTitled(Display* display, Window parent, const std::string& title, in
         XFree(children);
 }
 
-// The 32-bit items of a window's property of this type.
+// The 32-bit items of a window's property of this type, or of any type for
+// AnyPropertyType.
 std::vector<unsigned long> property32(Display* display, Window window, Atom property, Atom type) {
     Atom actualType = None;
     int format = 0;
@@ -153,7 +154,7 @@ std::vector<unsigned long> property32(Display* display, Window window, Atom prop
                            &count, &after, &data) == Success &&
         data != nullptr) {
         // Xlib hands out 32-bit items as longs.
-        if (actualType == type && format == 32) {
+        if ((type == AnyPropertyType || actualType == type) && format == 32) {
             const auto* values = reinterpret_cast<const unsigned long*>(data);
             items.assign(values, values + count);
         }
@@ -284,23 +285,8 @@ std::vector<std::string> XServer::atomNames(unsigned long window, const std::str
 }
 
 std::vector<unsigned long> XServer::values32(unsigned long window, const std::string& property) {
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> items;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0,
-                           1024, False, AnyPropertyType, &actualType, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        if (format == 32) {
-            const auto* values = reinterpret_cast<const unsigned long*>(data);
-            items.assign(values, values + count);
-        }
-        XFree(data);
-    }
-    return items;
+    return property32(display_, window, XInternAtom(display_, property.c_str(), False),
+                      AnyPropertyType);
 }
 
 unsigned long XServer::focusedWindow() {
