@@ -7,6 +7,7 @@
 #include "linux_viewer.h"
 #include "viewer_checks.h"
 #include "viewer_test.h"
+#include "wayland_desktop.h"
 #include "x_server.h"
 
 #include <X11/keysym.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -190,6 +192,20 @@ TEST_F(WithAssistiveTechnology, AScreenReaderStartedLaterHearsWhereTheTrainIs) {
     closeAndExpectExitZero(viewer, window);
 }
 
+// Where the drawing area lies on the screen: its top-left pixel, the first of
+// the first row with 800 white pixels in a row.
+std::optional<std::pair<int, int>> drawingAreaOnScreen(const Picture& screen) {
+    for (int y = 0; y < screen.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < screen.width(); ++x) {
+            run = screen.at(x, y) == kWhite ? run + 1 : 0;
+            if (run == 800)
+                return std::pair{x - 799, y};
+        }
+    }
+    return std::nullopt;
+}
+
 // weston draws its screen into a window on the test's X server, so that keys
 // and clicks reach it as a user's would; the viewer itself has no X server,
 // only weston, as on a Wayland desktop.
@@ -203,49 +219,30 @@ class OnWeston : public WithAssistiveTechnology {
         WithAssistiveTechnology::SetUp();
         if (IsSkipped())
             return;
-        const fs::path runtime = scratch() / "weston-runtime";
-        fs::create_directory(runtime);
-        fs::permissions(runtime, fs::perms::owner_all);
-        ChildProcess::Options options;
-        options.arguments = {WESTON_PROGRAM,
-                             "--backend=x11-backend.so",
-                             "--use-pixman",
-                             "--width=1024",
-                             "--height=768",
-                             "--socket=wayland-test",
-                             "--idle-time=0",
-                             "--log=" + logPath().string(),
-                             "--logger-scopes=log,proto"};
-        options.environment = {{"XDG_RUNTIME_DIR", runtime.string()},
-                               {"DISPLAY", server().displayName()}};
-        options.unsetEnvironment = {"WAYLAND_DISPLAY"};
-        options.outputFile = scratch() / "weston.out";
-        compositor_.emplace(options);
-        socket_ = runtime / "wayland-test";
-        ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return fs::exists(socket_); }))
-            << "weston did not open its socket: " << readFile(options.outputFile);
+        compositor_.emplace(scratch(),
+                            std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman",
+                                                     "--width=1024", "--height=768"},
+                            server().displayName());
         // Keys go where the pointer is, weston's screen, as nothing else
         // manages the X server's focus.
         server().movePointer(1000, 740);
     }
     void TearDown() override {
-        compositor_.reset();
+        if (HasFailure() && compositor_)
+            std::cerr << compositor_->report();
+        // The viewers end first, so that none sees its compositor go.
         WithAssistiveTechnology::TearDown();
+        compositor_.reset();
     }
 
+    // The viewer on Wayland alone, as on a Wayland desktop without X.
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
         ChildProcess::Options options = WithAssistiveTechnology::viewerOptions(number, user);
-        std::erase_if(options.environment, [](const auto& entry) {
-            return entry.first == "DISPLAY" || entry.first == "QT_QPA_PLATFORM";
-        });
-        options.environment.emplace_back("WAYLAND_DISPLAY", socket_.string());
-        options.unsetEnvironment.push_back("DISPLAY");
-        options.unsetEnvironment.push_back("QT_QPA_PLATFORM");
+        startOnWaylandDesktop(options, *compositor_, "");
         return options;
     }
 
-    fs::path logPath() const { return scratch() / "weston.log"; }
-    std::string compositorLog() { return readFile(logPath()); }
+    std::string compositorLog() { return compositor_->log(); }
 
     // The window's geometry as the viewer last told weston, "W x H", in the
     // log from `from` on; empty where it told none.
@@ -263,22 +260,70 @@ class OnWeston : public WithAssistiveTechnology {
         return last;
     }
 
-    // Where the first configure with a size (weston's maximised one) ends in
-    // the log from `from` on.
-    std::optional<std::size_t> maximisedConfigure(std::size_t from) {
+    // The sizes the compositor gave the viewer's windows, in order, each with
+    // where it ends in the log; 0 x 0 leaves the size to the program, as for
+    // a window that is not maximised.
+    struct Configure {
+        std::size_t end;
+        int width;
+        int height;
+    };
+    std::vector<Configure> configures() {
         const std::string log = compositorLog();
         const std::string event = ".configure(";
-        for (std::size_t at = log.find(event, from); at != std::string::npos;
+        std::vector<Configure> found;
+        for (std::size_t at = log.find(event); at != std::string::npos;
              at = log.find(event, at + 1)) {
             const std::size_t line = log.rfind('\n', at);
             int width = 0, height = 0;
             // No line break before it: npos + 1 is the log's start.
             if (log.substr(line + 1, at - line).find("xdg_toplevel@") != std::string::npos &&
-                std::sscanf(log.c_str() + at + event.size(), "%d, %d", &width, &height) == 2 &&
-                width > 0 && height > 0)
-                return at + event.size();
+                std::sscanf(log.c_str() + at + event.size(), "%d, %d", &width, &height) == 2)
+                found.push_back({at + event.size(), width, height});
         }
+        return found;
+    }
+
+    // Where the first configure with a size (weston's maximised one) ends in
+    // the log from `from` on.
+    std::optional<std::size_t> maximisedConfigure(std::size_t from) {
+        for (const Configure& configure : configures())
+            if (configure.end > from && configure.width > 0 && configure.height > 0)
+                return configure.end;
         return std::nullopt;
+    }
+
+    // Whether, after the log's place `from`, the compositor gave a window of
+    // the viewer's the keys and its last size is left to the program again.
+    bool backWithTheKeys(std::size_t from) {
+        const std::string log = compositorLog();
+        bool keys = false;
+        for (std::size_t at = log.find("wl_keyboard@", from); at != std::string::npos && !keys;
+             at = log.find("wl_keyboard@", at + 1))
+            keys = log.compare(log.find('.', at), 7, ".enter(") == 0;
+        const std::vector<Configure> all = configures();
+        return keys && !all.empty() && all.back().end > from && all.back().width == 0 &&
+               all.back().height == 0;
+    }
+
+    // Waits until weston's screen shows these pixels of the drawing area,
+    // wherever the window stands.
+    testing::AssertionResult screenShows(const std::vector<Pixel>& pixels) {
+        std::optional<Picture> area;
+        waitUntil(kReactionTimeout, [&] {
+            const std::optional<Picture> screen = server().grabScreen();
+            const auto origin = screen ? drawingAreaOnScreen(*screen) : std::nullopt;
+            area.reset();
+            if (origin && origin->second + 500 <= screen->height()) {
+                std::vector<Rgb> inside;
+                for (int y = 0; y < 500; ++y)
+                    for (int x = 0; x < 800; ++x)
+                        inside.push_back(screen->at(origin->first + x, origin->second + y));
+                area.emplace(800, 500, std::move(inside));
+            }
+            return static_cast<bool>(pixelsMatch(area, pixels));
+        });
+        return pixelsMatch(area, pixels) << " on weston's screen";
     }
 
     // Starts the viewer and waits for its first picture, described.
@@ -292,8 +337,7 @@ class OnWeston : public WithAssistiveTechnology {
     }
 
   private:
-    std::optional<ChildProcess> compositor_;
-    fs::path socket_;
+    std::optional<Compositor> compositor_;
 };
 
 TEST_F(OnWeston, EndRightAfterStartMovesTheTrain) {
@@ -302,20 +346,7 @@ TEST_F(OnWeston, EndRightAfterStartMovesTheTrain) {
     EXPECT_TRUE(server().windowsTitled(kWindowTitle).empty()) << "a window on X as well";
     server().pressKey(XK_End);
     EXPECT_TRUE(sliderDescribing(kAtEnd, 10000)) << "the viewer " << viewer.describeEnd();
-}
-
-// Where the drawing area lies on the screen: its top-left pixel, the first of
-// the first row with 800 white pixels in a row.
-std::optional<std::pair<int, int>> drawingAreaOnScreen(const Picture& screen) {
-    for (int y = 0; y < screen.height(); ++y) {
-        int run = 0;
-        for (int x = 0; x < screen.width(); ++x) {
-            run = screen.at(x, y) == kWhite ? run + 1 : 0;
-            if (run == 800)
-                return std::pair{x - 799, y};
-        }
-    }
-    return std::nullopt;
+    EXPECT_TRUE(screenShows(markerOnTheLastWaypoint()));
 }
 
 enum class MaximiseRequest { Compositor, TitleBarButton };
@@ -348,15 +379,18 @@ TEST_P(MaximiseOnWeston, LeavesTheProgramRunningAtItsSize) {
     ASSERT_TRUE(waitUntil(kReactionTimeout, [&] { return maximisedConfigure(before).has_value(); }))
         << "weston never maximised the window:\n"
         << compositorLog().substr(before);
-    // The window comes back at its size, and the program takes keys as before.
-    EXPECT_TRUE(
-        waitUntil(kReactionTimeout,
-                  [&] { return lastWindowGeometry(*maximisedConfigure(before)) == sizeAtStart; }))
-        << "the window is " << lastWindowGeometry(before) << ", " << sizeAtStart << " at start";
+    // The window comes back at its size with the keys, and the program takes
+    // them and draws as before.
+    const std::size_t maximised = *maximisedConfigure(before);
+    EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return backWithTheKeys(maximised); }))
+        << "the window did not come back with the keys, not maximised; the viewer "
+        << viewer.describeEnd() << ":\n"
+        << compositorLog().substr(maximised);
+    EXPECT_EQ(lastWindowGeometry(maximised), sizeAtStart);
     server().pressKey(XK_End);
     EXPECT_TRUE(sliderDescribing(kAtEnd, 10000));
-    EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd() << "\n"
-                                  << readFile(logOf(1));
+    EXPECT_TRUE(screenShows(markerOnTheLastWaypoint()));
+    EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(Request, MaximiseOnWeston,
