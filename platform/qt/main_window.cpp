@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -131,17 +132,18 @@ class MainWindow : public QWidget {
     }
 
     // On Wayland a compositor may maximise the window whatever its fixed
-    // size, on its own or asked by Qt's title bar, which offers to; it then
-    // ends the program at the next picture, whose size is not the maximised
-    // one, and never answers a request to go back as long as no picture of
-    // that size came. So nothing is drawn once the window is maximised, and
-    // the window is shown anew, at its size. A manager on X keeps to the size.
+    // size, on its own or asked by Qt's title bar, which offers to. Qt then
+    // acknowledges the maximised state at the window's own size, and the
+    // compositor ends the program at the next picture, whose size is not the
+    // maximised one; it never answers a request to go back while no picture
+    // of that size came. So nothing is drawn once the window is maximised,
+    // and the window is shown anew, a new window in the normal state, once Qt
+    // has delivered the change. A manager on X keeps to the size.
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::WindowStateChange && onWayland_ && isMaximized()) {
             setUpdatesEnabled(false);
-            // Not while Qt is still applying the compositor's request, nor
-            // before the input that asked for it is through.
-            QTimer::singleShot(kShowAnewAfterMs, this, [this] { showAnew(); });
+            QMetaObject::invokeMethod(
+                this, [this] { showAnew(); }, Qt::QueuedConnection);
         }
         QWidget::changeEvent(event);
     }
@@ -155,7 +157,6 @@ class MainWindow : public QWidget {
         activateWindow();
     }
 
-    static constexpr int kShowAnewAfterMs = 200;
     const bool onWayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 };
 
