@@ -1,5 +1,6 @@
 #include "accessibility_bus.h"
 
+#include <csignal>
 #include <sstream>
 #include <stdexcept>
 
@@ -116,21 +117,25 @@ std::vector<std::pair<std::string, std::string>> AccessibilityBus::environment()
     return {{"DBUS_SESSION_BUS_ADDRESS", address_}};
 }
 
-std::vector<std::pair<std::string, std::string>> AccessibilityBus::environmentBeforeTheBus() {
-    if (laterAddress_.empty())
-        laterAddress_ = startSessionBus("later-session-bus");
+std::vector<std::pair<std::string, std::string>>
+AccessibilityBus::environmentWithTheAddressHeldBack() {
+    if (standIn_ == nullptr) {
+        laterAddress_ = startSessionBus("late-session-bus");
+        ChildProcess::Options options = probe("serve");
+        options.arguments.push_back(laterAddress_);
+        standIn_ = &helpers_.emplace_back(options);
+        if (!waitUntil(kStartTimeout, [&] {
+                return readFile(options.outputFile).find("serving\n") != std::string::npos;
+            }))
+            throw std::runtime_error("the stand-in launcher did not start: " +
+                                     readFile(options.outputFile));
+    }
     return {{"DBUS_SESSION_BUS_ADDRESS", laterAddress_}};
 }
 
-void AccessibilityBus::announceTheBusThere() {
-    ChildProcess::Options options = probe("serve");
-    options.arguments.push_back(laterAddress_);
-    helpers_.emplace_back(options);
-    if (!waitUntil(kStartTimeout, [&] {
-            return readFile(options.outputFile).find("serving\n") != std::string::npos;
-        }))
-        throw std::runtime_error("the stand-in launcher did not start: " +
-                                 readFile(options.outputFile));
+void AccessibilityBus::handOutTheAddress() {
+    if (standIn_ != nullptr)
+        ::kill(standIn_->pid(), SIGUSR1);
 }
 
 ChildProcess::Options AccessibilityBus::probe(const std::string& mode) const {

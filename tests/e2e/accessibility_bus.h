@@ -48,11 +48,12 @@ class AccessibilityBus {
     waitFor(const std::string& role, const std::string& name, Milliseconds timeout,
             const std::function<bool(const AccessibleObject&)>& ready = nullptr);
 
-    // For a program started before the screen reader's bus is up, as when
-    // the user starts the screen reader later: a session bus of its own, on
-    // which the accessibility bus is not found until announceTheBusThere().
-    std::vector<std::pair<std::string, std::string>> environmentBeforeTheBus();
-    void announceTheBusThere();
+    // For a program that is to reach the accessibility bus late, as on a
+    // busy machine: a session bus of its own, where it learns at once that
+    // assistive technology is on, but the bus's address only once
+    // handOutTheAddress() is called.
+    std::vector<std::pair<std::string, std::string>> environmentWithTheAddressHeldBack();
+    void handOutTheAddress();
 
     // From now on the events a screen reader follows are written down, one a
     // line: "type role \"name\" \"text the event carries\"".
@@ -70,6 +71,7 @@ class AccessibilityBus {
     std::string displayName_;
     std::string address_;
     std::string laterAddress_;
+    ChildProcess* standIn_ = nullptr;
     // The buses, the launcher and the probes that run on, in the order they
     // started; they end in reverse.
     std::list<ChildProcess> helpers_;

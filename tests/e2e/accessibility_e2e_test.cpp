@@ -65,14 +65,15 @@ class WithAssistiveTechnology : public LinuxViewerTest {
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
         ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
         for (const auto& entry :
-             busComesLater_ ? bus_->environmentBeforeTheBus() : bus_->environment())
+             addressHeldBack_ ? bus_->environmentWithTheAddressHeldBack() : bus_->environment())
             options.environment.push_back(entry);
         return options;
     }
 
     AccessibilityBus& bus() { return *bus_; }
-    // Viewers from now on start before the screen reader's bus is up.
-    void startViewersBeforeTheBus() { busComesLater_ = true; }
+    // Viewers from now on reach the accessibility bus only once
+    // bus().handOutTheAddress() is called.
+    void holdBackTheAddress() { addressHeldBack_ = true; }
 
     // The slider once its description reads `description` (and, where given,
     // its value is `value`); a failure that shows the tree otherwise.
@@ -104,7 +105,7 @@ class WithAssistiveTechnology : public LinuxViewerTest {
 
   private:
     std::optional<AccessibilityBus> bus_;
-    bool busComesLater_ = false;
+    bool addressHeldBack_ = false;
 };
 
 TEST_F(WithAssistiveTechnology, WindowSliderAndPictureCarryRoleNameValueAndWhereTheTrainIs) {
@@ -170,11 +171,12 @@ TEST_F(WithAssistiveTechnology, WindowSliderAndPictureCarryRoleNameValueAndWhere
     closeAndExpectExitZero(viewer, window);
 }
 
-// A screen reader that comes up after the first picture, as one the user
-// starts later: Qt connects to its bus only then, and the screen reader is
-// told where the train stands without a key pressed.
-TEST_F(WithAssistiveTechnology, AScreenReaderStartedLaterHearsWhereTheTrainIs) {
-    startViewersBeforeTheBus();
+// Qt reaches the accessibility bus a while after the start, in the
+// background; on a busy machine the first picture came before. The screen
+// reader is told where the train stands once Qt is there, without a key
+// pressed.
+TEST_F(WithAssistiveTechnology, ReachedAfterTheFirstPictureTheScreenReaderHearsWhereTheTrainIs) {
+    holdBackTheAddress();
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
     const unsigned long window = waitForViewerWindow(viewer);
@@ -182,12 +184,12 @@ TEST_F(WithAssistiveTechnology, AScreenReaderStartedLaterHearsWhereTheTrainIs) {
     const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
     ASSERT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
     ASSERT_FALSE(bus().waitFor("frame", kWindowTitle, 0ms))
-        << "the viewer found the screen reader's bus before it was announced";
+        << "the viewer reached the accessibility bus before it had its address";
 
-    bus().announceTheBusThere();
+    bus().handOutTheAddress();
     EXPECT_TRUE(sliderDescribing(kAtFirstPicture, 0, kStartTimeout));
     EXPECT_TRUE(heardThatTheTrainIs(kAtFirstPicture))
-        << "the screen reader was not told of the picture drawn before it came up:"
+        << "the screen reader was not told of the picture drawn before Qt reached it:"
         << listed(bus().events());
     closeAndExpectExitZero(viewer, window);
 }

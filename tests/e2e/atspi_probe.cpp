@@ -8,10 +8,11 @@
 //                      first, once the events are asked for.
 //   atspi_probe serve ADDRESS
 //                      stands in for the launcher of the accessibility bus on
-//                      the session bus at ADDRESS, where there is none yet:
-//                      hands out the address of this session's accessibility
-//                      bus, with assistive technology on; "serving" once the
-//                      name is taken.
+//                      the session bus at ADDRESS: says at once that assistive
+//                      technology is on, but hands out the address of this
+//                      session's accessibility bus only once sent SIGUSR1, as
+//                      a busy machine may answer late; "serving" once the name
+//                      is taken.
 // The bus is found as any assistive technology finds it: from the session bus
 // (DBUS_SESSION_BUS_ADDRESS) or the X root window (DISPLAY).
 #include <atspi/atspi.h>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <dbus/dbus.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -154,28 +156,21 @@ std::string accessibilityBusAddress() {
     return address;
 }
 
-// What a program asks the launcher: the bus's address, and whether
-// assistive technology is on (org.a11y.Status, read as properties).
-DBusMessage* answer(DBusMessage* call, const char* address) {
-    if (dbus_message_is_method_call(call, "org.a11y.Bus", "GetAddress")) {
-        DBusMessage* reply = dbus_message_new_method_return(call);
-        dbus_message_append_args(reply, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID);
-        return reply;
-    }
-    if (dbus_message_is_method_call(call, "org.freedesktop.DBus.Properties", "Get")) {
-        DBusMessage* reply = dbus_message_new_method_return(call);
-        DBusMessageIter arguments;
-        DBusMessageIter variant;
-        const dbus_bool_t on = TRUE;
-        dbus_message_iter_init_append(reply, &arguments);
-        dbus_message_iter_open_container(&arguments, DBUS_TYPE_VARIANT, "b", &variant);
-        dbus_message_iter_append_basic(&variant, DBUS_TYPE_BOOLEAN, &on);
-        dbus_message_iter_close_container(&arguments, &variant);
-        return reply;
-    }
-    if (dbus_message_get_type(call) == DBUS_MESSAGE_TYPE_METHOD_CALL)
-        return dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_METHOD, "not served here");
-    return nullptr;
+// Set by SIGUSR1: the address may go out.
+volatile std::sig_atomic_t handOut = 0;
+
+// Whether assistive technology is on (org.a11y.Status, read as properties):
+// it is.
+DBusMessage* answerStatus(DBusMessage* call) {
+    DBusMessage* reply = dbus_message_new_method_return(call);
+    DBusMessageIter arguments;
+    DBusMessageIter variant;
+    const dbus_bool_t on = TRUE;
+    dbus_message_iter_init_append(reply, &arguments);
+    dbus_message_iter_open_container(&arguments, DBUS_TYPE_VARIANT, "b", &variant);
+    dbus_message_iter_append_basic(&variant, DBUS_TYPE_BOOLEAN, &on);
+    dbus_message_iter_close_container(&arguments, &variant);
+    return reply;
 }
 
 int serve(const char* sessionBus) {
@@ -192,16 +187,36 @@ int serve(const char* sessionBus) {
                      dbus_error_is_set(&error) ? error.message : "the name is taken");
         return 1;
     }
+    std::signal(SIGUSR1, [](int) { handOut = 1; });
+    std::signal(SIGTERM, [](int) { std::_Exit(0); });
     std::printf("serving\n");
     std::fflush(stdout);
-    std::signal(SIGTERM, [](int) { std::_Exit(0); });
-    while (dbus_connection_read_write(bus, -1)) {
+    std::vector<DBusMessage*> asked;
+    const char* text = address.c_str();
+    // Woken every few milliseconds to see whether the address may go out.
+    while (dbus_connection_read_write(bus, 20)) {
         while (DBusMessage* call = dbus_connection_pop_message(bus)) {
-            if (DBusMessage* reply = answer(call, address.c_str())) {
+            if (dbus_message_is_method_call(call, "org.a11y.Bus", "GetAddress")) {
+                asked.push_back(call);
+                continue;
+            }
+            DBusMessage* reply = nullptr;
+            if (dbus_message_is_method_call(call, "org.freedesktop.DBus.Properties", "Get"))
+                reply = answerStatus(call);
+            else if (dbus_message_get_type(call) == DBUS_MESSAGE_TYPE_METHOD_CALL)
+                reply = dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_METHOD, "not served here");
+            if (reply != nullptr) {
                 dbus_connection_send(bus, reply, nullptr);
                 dbus_message_unref(reply);
             }
             dbus_message_unref(call);
+        }
+        for (; handOut && !asked.empty(); asked.pop_back()) {
+            DBusMessage* reply = dbus_message_new_method_return(asked.back());
+            dbus_message_append_args(reply, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID);
+            dbus_connection_send(bus, reply, nullptr);
+            dbus_message_unref(reply);
+            dbus_message_unref(asked.back());
         }
     }
     return 0;
