@@ -13,7 +13,6 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
@@ -22,8 +21,6 @@
 
 namespace e2e {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Where the train stands on the rectangle table, in the slider's description.
 constexpr const char* kAtFirstPicture = "Zug 1 zwischen Wegpunkt 1 und 2 von 4";
