@@ -29,17 +29,30 @@ if [ -z "${LEFTOVERS_PRIVATE_TMP:-}" ]; then
             ;;
         esac
     done
-    if ! unshare --mount --propagation private true 2>/dev/null; then
+    # In a chroot the root is no mount point whose propagation unshare could
+    # make private; the mounts below then check their own.
+    propagation=private
+    unshare --mount --propagation private true 2>/dev/null || propagation=unchanged
+    if ! unshare --mount --propagation "$propagation" true 2>/dev/null; then
         echo "Skipped: a /tmp of the test's own needs a mount namespace, which needs root"
         exit "$skip"
     fi
-    LEFTOVERS_PRIVATE_TMP=1 exec unshare --mount --propagation private bash "$0" "$@"
+    LEFTOVERS_PRIVATE_TMP=1 exec unshare --mount --propagation "$propagation" bash "$0" "$@"
 fi
 
 # What the tests write goes where this test looks.
 unset TMPDIR
-mount -t tmpfs -o mode=1777 leftovers-tmp /tmp
-mount -t tmpfs -o mode=1777 leftovers-shm /dev/shm
+for folder in /tmp /dev/shm; do
+    mount -t tmpfs -o mode=1777 leftovers "$folder"
+    # A mount that took a shared propagation from the one below it shows on
+    # the rest of the machine too: taken down at once.
+    if awk -v at="$folder" '$5 == at { last = $0 } END { exit last ~ / shared:/ ? 0 : 1 }' \
+        /proc/self/mountinfo; then
+        umount "$folder"
+        echo "Skipped: a mount on $folder would be shared with the rest of the machine"
+        exit "$skip"
+    fi
+done
 # A booted Debian has this folder (tmpfiles.d/x11.conf) for every X server's
 # socket; no X server removes it.
 mkdir -m 1777 /tmp/.X11-unix
