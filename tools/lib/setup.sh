@@ -33,9 +33,10 @@ if [ -e "$ROOT/.git" ]; then
     CHECKOUT_PACKAGES=(git)
 fi
 
-# A line that says what comes next, for every step that can take a while.
+# A line that says what comes next, for every step that can take a while,
+# after the minutes and seconds that the command has run so far.
 step() {
-    echo "==> $*"
+    printf '==> [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"
 }
 
 install_missing_packages() {
@@ -62,7 +63,7 @@ install_if_missing() {
         sudo=(sudo)
     fi
     step "Installing ${#missing[@]} packages and what they need with apt-get" \
-        "(on a fresh Debian 12 several hundred packages and a few minutes): ${missing[*]}"
+        "(on a fresh Debian 12 up to 500 packages, 1-5 min): ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     # Another install on the machine holds dpkg's lock for a while; wait for it.
     # apt's own progress (APT::Status-Fd) comes as one line per tenth of the
