@@ -78,6 +78,22 @@ inline void walkSteps(std::uint32_t* p, Int count, std::ptrdiff_t majorStep,
     }
 }
 
+// From this length on, a line inside the buffer takes the walk below.
+constexpr int kLongLine = 64;
+
+// The walk of a line inside the buffer, for a long line, where the loop is
+// all that counts: out of line, on a 64-byte boundary of its own, so that the
+// code around it never moves the loop across a cache line, and with its
+// arguments in registers.
+// Pays for itself: redraw/drawTrackView/random is 1.27x slower inlined where
+// this build placed the loop (28.6 against 22.5 ms), and 1.07x at the best
+// place seen.
+[[gnu::noinline, gnu::aligned(64)]] void walkLongSteps(std::uint32_t* p, std::ptrdiff_t majorStep,
+                                                       std::ptrdiff_t minorStep, int da, int dbAbs,
+                                                       std::uint32_t pixel) {
+    walkSteps<int>(p, da + 1, majorStep, minorStep, da, 2 * da, 2 * dbAbs, pixel);
+}
+
 // Walks along the major axis a, one pixel per step; the minor axis b moves
 // away from b0 by m(s) = floor((2 s |db| + da) / (2 da)) after s steps, that is
 // the exact line rounded to the nearest pixel, halves away from the start.
@@ -146,10 +162,16 @@ inline void walkLineInside(const PixelBuffer& buffer, int x0, int y0, int x1, in
         dy = -dy;
     }
     const int da = xMajor ? dx : dy;
-    const int db = xMajor ? dy : dx;
-    walkSteps<int>(buffer.bits + y0 * buffer.stride + x0, da + 1, xMajor ? 1 : buffer.stride,
-                   (xMajor ? buffer.stride : 1) * (db < 0 ? -1 : 1), da, 2 * da, 2 * std::abs(db),
-                   pixel);
+    const int dbAbs = std::abs(xMajor ? dy : dx);
+    std::uint32_t* start = buffer.bits + y0 * buffer.stride + x0;
+    const std::ptrdiff_t majorStep = xMajor ? 1 : buffer.stride;
+    const std::ptrdiff_t minorStep =
+        (xMajor ? buffer.stride : 1) * ((xMajor ? dy : dx) < 0 ? -1 : 1);
+    // A short line costs less than a call and stays inline.
+    if (da >= kLongLine)
+        walkLongSteps(start, majorStep, minorStep, da, dbAbs, pixel);
+    else
+        walkSteps<int>(start, da + 1, majorStep, minorStep, da, 2 * da, 2 * dbAbs, pixel);
 }
 
 // Any other line: no number, far out, or partly outside the buffer.

@@ -26,6 +26,7 @@ report() {
 }
 
 debian_package() {
+    step "Building the Linux program in Release and packing it (under a minute)"
     build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_TESTS=OFF \
         -DTRACKVIEWER_BENCHMARKS=OFF -DTRACKVIEWER_REPRODUCIBLE=ON
     # cpack stages the package in its own directory; only the .deb goes to dist/.
@@ -39,11 +40,24 @@ debian_package() {
     done
 }
 
+# Writes each line of its input to the file descriptor given and prints the
+# last one.
+last_line_passing_on() {
+    local line last=""
+    while IFS= read -r line; do
+        echo "$line" >&"$1"
+        last="$line"
+    done
+    echo "$last"
+}
+
 # The Windows zip: tools/build-windows.sh builds it and prints its path as its
-# last line of output.
+# last line of output; the lines before stay in view as its progress.
 windows_zip() {
     local zip
-    zip="$(bash "$ROOT/tools/build-windows.sh" | tail -n 1)"
+    exec 3>&1
+    zip="$(bash "$ROOT/tools/build-windows.sh" | last_line_passing_on 3)"
+    exec 3>&-
     cp "$zip" "$DIST/"
     report "$DIST/$(basename "$zip")"
 }

@@ -44,11 +44,15 @@ add_custom_target(wegpunkte-compressed-docs ALL
 install(FILES ${WEGPUNKTE_COMPRESSED_DIR}/wegpunkte.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
     COMPONENT ${WEGPUNKTE_COMPONENT})
+# The copyright file in Debian's machine-readable form, with the copyright of
+# the top-level CMakeLists.txt.
+set(WEGPUNKTE_COPYRIGHT_FILE ${CMAKE_BINARY_DIR}/packaging/copyright)
+configure_file(${WEGPUNKTE_PACKAGING_DIR}/copyright.in ${WEGPUNKTE_COPYRIGHT_FILE} @ONLY)
 # The version carries no Debian revision, so this is a native package, whose
 # changelog is changelog.gz.
 install(FILES
         ${WEGPUNKTE_SOURCE_DIR}/README.md
-        ${WEGPUNKTE_PACKAGING_DIR}/copyright
+        ${WEGPUNKTE_COPYRIGHT_FILE}
         ${WEGPUNKTE_COMPRESSED_DIR}/changelog.gz
     DESTINATION ${WEGPUNKTE_DOC_DIR}
     COMPONENT ${WEGPUNKTE_COMPONENT})

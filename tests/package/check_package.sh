@@ -51,8 +51,13 @@ lintian)
         fail "lintian is not installed; tools/lib/setup.sh installs it (apt-get install lintian)"
     # Errors fail the check, and so does lintian itself failing to read the
     # package; warnings and notes are shown for whoever reads the log.
+    # lintian leaves files of its index of the programs (mldbm-elf-*) in
+    # TMPDIR: it gets a folder of its own, removed with them.
+    lintian_tmp="$(mktemp -d "$scratch/lintian-tmp-XXXXXX")"
+    trap 'rm -rf "$lintian_tmp"' EXIT
     status=0
-    report="$(lintian --fail-on error --display-info "$(package)" </dev/null 2>&1)" || status=$?
+    report="$(TMPDIR="$lintian_tmp" lintian --fail-on error --display-info "$(package)" \
+        </dev/null 2>&1)" || status=$?
     echo "$report"
     ! grep -q '^E:' <<<"$report" || fail "lintian reports errors"
     [ "$status" -eq 0 ] || fail "lintian ended with status $status"

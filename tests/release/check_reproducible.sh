@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The release files depend on the sources alone: not on the folder, the file
-# system, the clock, the time zone or the umask of the build. The sources are
-# copied into a first folder and the release is built there; then that tree,
-# build folders and all, is copied into a second folder, on another file
-# system when /dev/shm is one, and built again there, later, with another
-# umask and time zone but the same SOURCE_DATE_EPOCH. Every file in dist/ must
-# come out with the same SHA-256, and none may hold either folder's path; the
-# Windows program's header carries no time stamp. Last, a copy without git
-# history and without SOURCE_DATE_EPOCH must refuse to build.
+# The release files depend on the sources alone: not on git, the folder, the
+# file system, the clock, the time zone or the umask of the build. The sources
+# are taken as a download has them: in a git checkout, what `git archive` of
+# the working tree gives (the tracked files and new ones not yet added, without
+# .git); in a copy without .git, the files of that copy. From here on git is
+# off the PATH. The sources are copied into a first folder and the release is
+# built there; then that tree, build folders and all, is copied into a second
+# folder, on another file system when /dev/shm is one, and built again there,
+# later, with another umask and time zone but the same SOURCE_DATE_EPOCH.
+# Every file in dist/ must come out with the same SHA-256, and none may hold
+# either folder's path; the Windows program's header carries no time stamp.
+# Last, a copy without SOURCE_DATE_EPOCH must refuse to build, saying why.
 #
 #   check_reproducible.sh SOURCE_DIR
 set -euo pipefail
@@ -25,28 +28,95 @@ fail() {
 work="$(mktemp -d "${TMPDIR:-/tmp}/release-check-XXXXXX")"
 folders=("$work")
 trap 'rm -rf "${folders[@]}"' EXIT
+archive="$work/archive"
 first="$work/first"
 second="$work/second"
 third="$work/third"
 scratch="$work/scratch"
+tools="$work/tools-without-git"
 if [ -d /dev/shm ] && [ -w /dev/shm ] &&
     [ "$(stat -f -c %T /dev/shm)" != "$(stat -f -c %T "$work")" ]; then
     folders+=("$(mktemp -d /dev/shm/release-check-XXXXXX)")
     second="${folders[1]}/second"
 fi
-mkdir "$first" "$second" "$third" "$scratch"
+mkdir "$archive" "$first" "$second" "$third" "$scratch" "$tools"
 
-# The sources as a fresh checkout has them: the tracked files and new ones not
-# yet added, without .git, so the release script cannot ask git for the time.
-copy_sources() {
-    local destination="$1" file
-    git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' file; do
-            # A tracked file deleted in the working tree stays out.
-            [ -e "$source_dir/$file" ] || [ -L "$source_dir/$file" ] || continue
-            (cd "$source_dir" && cp -P --parents -- "$file" "$destination/")
-        done
+# The working tree of a checkout as `git archive` packs a commit: the index
+# goes through a copy, so the checkout's own stays as it was.
+archive_of_checkout() {
+    command -v git >/dev/null ||
+        fail "git is not installed, and $source_dir is a checkout: apt-get install git"
+    local index="$work/index" tree
+    cp "$(git -C "$source_dir" rev-parse --path-format=absolute --git-path index)" "$index" ||
+        fail "git cannot read the checkout in $source_dir"
+    GIT_INDEX_FILE="$index" git -C "$source_dir" add --all
+    tree="$(GIT_INDEX_FILE="$index" git -C "$source_dir" write-tree)"
+    git -C "$source_dir" archive --format=tar "$tree" | tar -x -C "$archive"
 }
+
+# copy_sources FROM TO: the files of a tree without git history, as a download
+# unpacked and built has them: everything but .git and what the top-level
+# .gitignore names. Its plain forms are read here (a name or glob, anchored by
+# a leading /, a folder by a trailing /); any other fails.
+copy_sources() {
+    local from="$1" to="$2" pattern test prune=()
+    if [ -f "$from/.gitignore" ]; then
+        while IFS= read -r pattern || [ -n "$pattern" ]; do
+            case "$pattern" in
+            '' | '#'*) continue ;;
+            '!'* | *'**'* | *'\'*) fail "read .gitignore's line '$pattern' here, in copy_sources" ;;
+            esac
+            test=()
+            if [[ $pattern == */ ]]; then
+                pattern="${pattern%/}"
+                test=(-type d)
+            fi
+            if [[ $pattern == */* ]]; then
+                test+=(-path "./${pattern#/}")
+            else
+                test+=(-name "$pattern")
+            fi
+            prune+=(-o \( "${test[@]}" \))
+        done <"$from/.gitignore"
+    fi
+    (cd "$from" && find . \( -name .git "${prune[@]}" \) -prune -o \! -type d -print0 |
+        xargs -0 -r cp -P --parents -t "$to")
+    [ -f "$to/tools/release.sh" ] || fail "the copy of the sources in $to lacks tools/release.sh"
+}
+
+# PATH without git: a folder of links to every other program on it, each
+# name to the first of that name, as the PATH would find it.
+path_without_git() {
+    local folder program on_path links=()
+    local -A seen=()
+    IFS=: read -r -a on_path <<<"$PATH"
+    for folder in "${on_path[@]}"; do
+        [ -d "$folder" ] || continue
+        for program in "$folder"/*; do
+            [ -e "$program" ] || continue
+            case "${program##*/}" in git | git-*) continue ;; esac
+            [ -z "${seen[${program##*/}]:-}" ] || continue
+            seen[${program##*/}]=1
+            links+=("$program")
+        done
+    done
+    ln -s -t "$tools" "${links[@]}"
+    echo "$tools"
+}
+
+# The commit's time when there is one, else SOURCE_DATE_EPOCH as given (a copy
+# without history), else any fixed time.
+if [ -e "$source_dir/.git" ]; then
+    archive_of_checkout
+    epoch="${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}"
+    sources="$archive"
+else
+    epoch="${SOURCE_DATE_EPOCH:-1700000000}"
+    sources="$source_dir"
+fi
+PATH="$(path_without_git)"
+export PATH
+! command -v git >/dev/null || fail "git is still on the PATH: $(command -v git)"
 
 # release FOLDER UMASK TIME_ZONE: tools/release.sh in FOLDER with UMASK and
 # TIME_ZONE, its output in FOLDER/release.log.
@@ -117,14 +187,11 @@ stamped_programs() {
     done < <(find "$unpacked" -name '*.exe' -print0)
 }
 
-# The commit's time when there is one, else any fixed time.
-epoch="$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1700000000)"
+echo "Building the release from $sources without git: in $first ($(stat -f -c %T "$first"),"
+echo "umask 022, UTC), then in a copy of that tree in $second ($(stat -f -c %T "$second"),"
+echo "umask 077, UTC+13:45), both with SOURCE_DATE_EPOCH=$epoch"
 
-echo "Building the release in $first ($(stat -f -c %T "$first"), umask 022, UTC),"
-echo "then in a copy of that tree in $second ($(stat -f -c %T "$second"), umask 077,"
-echo "UTC+13:45), both with SOURCE_DATE_EPOCH=$epoch"
-
-(umask 022 && copy_sources "$first")
+(umask 022 && copy_sources "$sources" "$first")
 release "$first" 022 UTC0
 # The whole tree, as someone moving it would copy it, but without the first
 # build's release files, which the second must write itself.
@@ -151,27 +218,29 @@ done < <(names "$first")
 failures=()
 [ ${#differing[@]} -eq 0 ] || failures+=("the two builds differ in: ${differing[*]}")
 
-naming="$(files_naming "$first/dist" "$first" "$second"; files_naming "$second/dist" "$first" "$second")"
+naming="$(files_naming "$first/dist" "$first" "$second" "$tools"
+    files_naming "$second/dist" "$first" "$second" "$tools")"
 [ -z "$naming" ] || failures+=("these files name a build folder: $naming")
 
 stamped="$(stamped_programs "$first/dist/wegpunkte-windows.zip")"
 [ -z "$stamped" ] || failures+=("these programs carry a time stamp in their header: $stamped")
 
 # Without history and without SOURCE_DATE_EPOCH the release has no time to
-# take; it must say so rather than take the clock's.
-copy_sources "$third"
+# take; it must say so, naming the cause and the remedy, rather than take the
+# clock's.
+copy_sources "$sources" "$third"
 status=0
 output="$(cd "$third" && env -u SOURCE_DATE_EPOCH bash tools/release.sh 2>&1)" || status=$?
 if [ "$status" -eq 0 ]; then
     failures+=("tools/release.sh built without git history and without SOURCE_DATE_EPOCH")
-elif ! grep -q SOURCE_DATE_EPOCH <<<"$output"; then
-    failures+=("tools/release.sh failed without naming SOURCE_DATE_EPOCH: $output")
+elif ! grep -q "without git history" <<<"$output" || ! grep -q SOURCE_DATE_EPOCH= <<<"$output"; then
+    failures+=("tools/release.sh failed without naming the missing history and SOURCE_DATE_EPOCH: $output")
 fi
 
 if [ ${#failures[@]} -gt 0 ]; then
     printf 'FAIL: %s\n' "${failures[@]}" >&2
     exit 1
 fi
-echo "Both builds gave the same files, none names a build folder, the Windows"
-echo "program has no time stamp, and a copy without history and without"
-echo "SOURCE_DATE_EPOCH refused to build."
+echo "Both builds, without git, gave the same files, none names a build folder,"
+echo "the Windows program has no time stamp, and a copy without history and"
+echo "without SOURCE_DATE_EPOCH refused to build."

@@ -2,7 +2,9 @@
 # Sourced by the run, test and release scripts on Debian 12:
 #   install_missing_packages [MORE_PACKAGES...]  installs what is not there yet
 #                                                (the Windows parts add WINDOWS_PACKAGES)
+#   install_if_missing PACKAGE...                the same for these packages alone
 #   build DIR [CMAKE_ARGUMENTS...]               configures and builds into DIR
+#   step TEXT                                    says what the command does next
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -25,9 +27,26 @@ WINDOWS_PACKAGES=(
     zip
 )
 
+# In a git checkout the release test copies the sources as `git archive` does;
+# a copy of the sources without .git does without git.
+CHECKOUT_PACKAGES=()
+if [ -e "$ROOT/.git" ]; then
+    CHECKOUT_PACKAGES=(git)
+fi
+
+# A line that says what comes next, for every step that can take a while,
+# after the minutes and seconds that the command has run so far.
+step() {
+    printf '==> [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"
+}
+
 install_missing_packages() {
-    local missing=()
-    for package in "${PACKAGES[@]}" "$@"; do
+    install_if_missing "${PACKAGES[@]}" "$@"
+}
+
+install_if_missing() {
+    local missing=() package
+    for package in "$@"; do
         # While another install on the machine runs a package's triggers, the
         # package is triggers-pending or half-configured, its files in place.
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
@@ -35,16 +54,56 @@ install_missing_packages() {
             missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "These packages are missing: ${missing[*]}. Installing them needs root:" \
+                "run the command as root, or as a user who may use sudo." >&2
+            return 1
+        fi
+        sudo=(sudo)
+    fi
+    step "Installing ${#missing[@]} packages and what they need with apt-get" \
+        "(on a fresh Debian 12 up to 500 packages, 1-5 min): ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     # Another install on the machine holds dpkg's lock for a while; wait for it.
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
+    # apt's own progress (APT::Status-Fd) comes as one line per tenth of the
+    # download and of the installation; apt's errors and the size of the work
+    # pass through, the rest of its talk is left out.
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+        -o DPkg::Lock::Timeout=600 -o APT::Status-Fd=1 "${missing[@]}" 2>&1 | show_apt_progress
+}
+
+# Reads apt-get's output with its status lines: the progress, one line per
+# tenth of each phase, the lines that size the work, and every error.
+show_apt_progress() {
+    local line kind item percent text tenth downloaded=-1 installed=-1
+    while IFS= read -r line; do
+        case "$line" in
+        dlstatus:* | pmstatus:*)
+            IFS=: read -r kind item percent text <<<"$line"
+            percent=${percent%%.*}
+            [[ $percent =~ ^[0-9]+$ ]] || continue
+            tenth=$((percent / 10 * 10))
+            if [ "$kind" = dlstatus ] && [ "$tenth" -gt "$downloaded" ]; then
+                downloaded=$tenth
+                echo "    downloading: $tenth% ($text)"
+            elif [ "$kind" = pmstatus ] && [ "$tenth" -gt "$installed" ]; then
+                installed=$tenth
+                echo "    installing: $tenth% ($text)"
+            fi
+            ;;
+        pmerror:* | E:* | W:* | dpkg:* | *" newly installed"* | "Need to get"* | \
+            "After this operation"*)
+            echo "    $line"
+            ;;
+        esac
+    done
 }
 
 # build DIR [cmake arguments...]
+# CMake's configure output stays in view and in DIR/configure.log, where the
+# test command finds the parts that were left out.
 build() {
     local dir="$1"
     shift
@@ -56,6 +115,7 @@ build() {
         echo "$dir was built in another place; building it afresh" >&2
         rm -rf "$dir"
     fi
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    mkdir -p "$dir"
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" 2>&1 | tee "$dir/configure.log"
     cmake --build "$dir" -j "$(nproc)"
 }

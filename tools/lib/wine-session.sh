@@ -18,7 +18,7 @@
 #
 #   end_wine_session
 # ends this session's server, its processes and its Xvfb, and removes the
-# prefix; safe to call more than once.
+# prefix and the server's folder of sockets; safe to call more than once.
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
@@ -62,8 +62,10 @@ start_wine_session() {
 end_wine_session() {
     if [ -n "$WINE_SESSION_DIR" ]; then
         # Only this prefix's server: other sessions on the machine go on.
-        WINEPREFIX="$WINE_SESSION_DIR/prefix" wineserver -k </dev/null >/dev/null 2>&1 || true
-        WINEPREFIX="$WINE_SESSION_DIR/prefix" wineserver -w </dev/null >/dev/null 2>&1 || true
+        local prefix="$WINE_SESSION_DIR/prefix"
+        WINEPREFIX="$prefix" wineserver -k </dev/null >/dev/null 2>&1 || true
+        WINEPREFIX="$prefix" wineserver -w </dev/null >/dev/null 2>&1 || true
+        remove_wine_server_folder "$prefix"
         rm -rf "$WINE_SESSION_DIR"
         WINE_SESSION_DIR=""
     fi
@@ -73,4 +75,23 @@ end_wine_session() {
         WINE_XVFB_PID=""
     fi
     return 0
+}
+
+# The server keeps its socket in a folder outside the prefix, named after the
+# prefix's device and inode, which outlives the server. Debian's Wine makes
+# that folder's parent with mkdtemp in TMPDIR and notes its name in the
+# prefix's file "wineserver", or takes /run/user/UID/wine where that exists;
+# Wine as its authors ship it uses /tmp/.wine-UID.
+remove_wine_server_folder() {
+    local prefix="$1" server uid
+    [ -d "$prefix" ] || return 0
+    server="server-$(printf '%x-%x' "$(stat -c %d "$prefix")" "$(stat -c %i "$prefix")")"
+    uid="$(id -u)"
+    local noted
+    noted="$(cat "$prefix/wineserver" 2>/dev/null || true)"
+    if [[ $noted =~ ^wine-[[:alnum:]]+$ ]]; then
+        rm -rf "${TMPDIR:-/tmp}/$noted/$server"
+        rmdir "${TMPDIR:-/tmp}/$noted" 2>/dev/null || true
+    fi
+    rm -rf "/tmp/.wine-$uid/$server" "/run/user/$uid/wine/$server"
 }

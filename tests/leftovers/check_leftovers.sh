@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The tests that start programs leave nothing in /tmp or /dev/shm. They run
+# once more here, in a Wine session of this script's own, with a /tmp and a
+# /dev/shm that nothing else on the machine writes to (a mount namespace of
+# their own); every entry there afterwards that was not there before is named.
+#
+#   check_leftovers.sh BUILD_DIR PROJECT_DIR WINDOWS_PROBE
+set -euo pipefail
+
+build="$1"
+project="$2"
+probe="$3"
+# Tests that start the programs, and the package's, whose lintian writes
+# scratch files of its own.
+labels='^(e2e|windows-e2e|qt|package)$'
+skip=77
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+if [ -z "${LEFTOVERS_PRIVATE_TMP:-}" ]; then
+    for folder in "$build" "$project"; do
+        case "$(cd "$folder" && pwd -P)/" in
+        /tmp/* | /dev/shm/*)
+            echo "Skipped: $folder lies in /tmp or /dev/shm, which this test replaces with empty ones"
+            exit "$skip"
+            ;;
+        esac
+    done
+    # In a chroot the root is no mount point whose propagation unshare could
+    # make private; the mounts below then check their own.
+    propagation=private
+    unshare --mount --propagation private true 2>/dev/null || propagation=unchanged
+    if ! unshare --mount --propagation "$propagation" true 2>/dev/null; then
+        echo "Skipped: a /tmp of the test's own needs a mount namespace, which needs root"
+        exit "$skip"
+    fi
+    LEFTOVERS_PRIVATE_TMP=1 exec unshare --mount --propagation "$propagation" bash "$0" "$@"
+fi
+
+# What the tests write goes where this test looks.
+unset TMPDIR
+for folder in /tmp /dev/shm; do
+    mount -t tmpfs -o mode=1777 leftovers "$folder"
+    # A mount that took a shared propagation from the one below it shows on
+    # the rest of the machine too: taken down at once.
+    if awk -v at="$folder" '$5 == at { last = $0 } END { exit last ~ / shared:/ ? 0 : 1 }' \
+        /proc/self/mountinfo; then
+        umount "$folder"
+        echo "Skipped: a mount on $folder would be shared with the rest of the machine"
+        exit "$skip"
+    fi
+done
+# A booted Debian has this folder (tmpfiles.d/x11.conf) for every X server's
+# socket; no X server removes it.
+mkdir -m 1777 /tmp/.X11-unix
+
+listing() {
+    find /tmp /dev/shm -mindepth 1 | LC_ALL=C sort
+}
+before="$(listing)"
+
+# The build tree's tests of those labels, in a test project of their own, so
+# that this run's records do not overwrite those of the run it is part of.
+tests="$build/tests/leftovers/project"
+rm -rf "$tests"
+mkdir -p "$tests"
+echo "subdirs(\"$build\")" >"$tests/CTestTestfile.cmake"
+
+source "$project/tools/lib/wine-session.sh"
+trap end_wine_session EXIT
+start_wine_session "$probe"
+status=0
+ctest --test-dir "$tests" -L "$labels" -j "$(nproc)" --output-on-failure \
+    --repeat until-pass:2 || status=$?
+end_wine_session
+rm -rf "$tests"
+
+left="$(comm -13 <(echo "$before") <(listing))"
+if [ -n "$left" ]; then
+    echo "These were left in /tmp and /dev/shm by the tests labelled $labels:" >&2
+    echo "$left" >&2
+    fail "the tests left files behind"
+fi
+[ "$status" -eq 0 ] || fail "the tests themselves failed (see above)"
+echo "The tests labelled $labels and their Wine session left nothing in /tmp or /dev/shm."
