@@ -176,8 +176,8 @@ void showPicture() {
 void createMainWindow(const char* title, const char* pictureName, int clientWidth,
                       int clientHeight) {
     mainWindow = new MainWindow;
+    // Assistive technology names the window by its title.
     mainWindow->setWindowTitle(QString::fromUtf8(title));
-    mainWindow->setAccessibleName(QString::fromUtf8(title));
     const Bounds client = toDevicePixels({0, 0, clientWidth, clientHeight});
     mainWindow->setFixedSize(client.width, client.height);
 

@@ -204,14 +204,6 @@ HWND mainWindowHandle() {
     return state.window;
 }
 
-const std::wstring& pictureName() {
-    return state.pictureName;
-}
-
-const std::wstring& sliderDescription() {
-    return state.sliderDescription;
-}
-
 } // namespace win32
 
 void createMainWindow(const char* title, const char* pictureName, int clientWidth,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <windows.h>
 
 namespace platform::win32 {
@@ -12,10 +11,5 @@ void unregisterMainWindowClass();
 
 // The main window, or null before it is created and after it is destroyed.
 HWND mainWindowHandle();
-
-// What assistive technology is told of the picture, and of where the
-// slider's position puts the train.
-const std::wstring& pictureName();
-const std::wstring& sliderDescription();
 
 } // namespace platform::win32
