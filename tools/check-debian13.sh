@@ -120,9 +120,12 @@ environment=(
     TRACKVIEWER_TEST_EXCLUDE="$DEBIAN13_EXCLUDE${TRACKVIEWER_TEST_EXCLUDE:+|$TRACKVIEWER_TEST_EXCLUDE}"
 )
 [ -n "$commit_time" ] && environment+=(SOURCE_DATE_EPOCH="$commit_time")
+# In the background and waited for, so that a signal ends the wait at once and
+# the trap takes down what runs in the root.
 status=0
 chroot "$root" /usr/bin/env -i "${environment[@]}" \
-    bash -c "cd $inside && bash tools/run-tests.sh" </dev/null || status=$?
+    bash -c "cd $inside && bash tools/run-tests.sh" </dev/null &
+wait $! || status=$?
 if [ "$status" -ne 0 ]; then
     echo "The test command failed on Debian 13 (status $status); its build folders are in" \
         "$copy" >&2
