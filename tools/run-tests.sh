@@ -73,7 +73,8 @@ say_why_skipped "$linux"
 run_alone() {
     local label="$1" log="$linux/Testing/$1.log" status=0
     ctest --test-dir "$linux" -V -L "^$label\$" 2>&1 | tee "$log" |
-        sed -nu -e 's/^[0-9]*: \(==> .*\)$/    \1/p' -e '/tests passed/p' -e '/Test *#/p' ||
+        sed -nu -E -e 's/^[0-9]+: (==> .*)$/    \1/p' -e '/^[0-9]+% tests passed/p' \
+            -e '/^ *[0-9]+\/[0-9]+ Test +#/p' ||
         status=$?
     if [ "$status" -ne 0 ]; then
         cat "$log"

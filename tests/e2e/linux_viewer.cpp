@@ -44,9 +44,7 @@ ChildProcess::Options LinuxViewerTest::viewerOptions(int number, std::optional<U
         program, server(), scratch() / ("runtime-" + std::to_string(number)), user);
     // In a sanitizer build a leak report turns the exit code into 1; leaks
     // inside third-party libraries are suppressed, the viewer's own are not.
-    // Debian's Qt keeps no frame pointers: only the slow unwinder follows an
-    // allocation's stack through it to the function a suppression names.
-    std::string leakOptions = "fast_unwind_on_malloc=0:suppressions=" + suppressions.string();
+    std::string leakOptions = "suppressions=" + suppressions.string();
     if (const char* given = std::getenv("LSAN_OPTIONS"))
         leakOptions = std::string(given) + ":" + leakOptions;
     options.environment.emplace_back("LSAN_OPTIONS", leakOptions);
