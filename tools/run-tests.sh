@@ -39,31 +39,31 @@ say_why_skipped() {
 
 jobs="$(nproc)"
 windows="$ROOT/build-windows"
-step "Building the Windows program and its tests in $windows (about 1 min the first time)"
+step "Building the Windows program and its tests in $windows (1-4 min the first time)"
 build "$windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_BENCHMARKS=OFF
 
 # One Wine session for every Windows test, taken down on every way out.
 trap end_wine_session EXIT
 trap 'exit 130' INT TERM
-step "Starting a private Wine session (about 15 s)"
+step "Starting a private Wine session (15 s to 1 min)"
 start_wine_session "$windows/tests/windows_probe.exe"
 # Now and then (measured: about once in 3,000 starts on a busy machine) a
 # Wine process ends at once with a failure code and no output at all; a test
 # that fails so runs once more, and only a failure that repeats counts. The
 # first failure stays in the output under the test's name.
-step "Running the Windows tests under Wine (about 30 s)"
+step "Running the Windows tests under Wine (30 s to 2 min)"
 DISPLAY="$WINE_DISPLAY" ctest --test-dir "$windows" --output-on-failure -j "$jobs" "${exclude[@]}" \
     --repeat until-pass:2
 say_why_skipped "$windows"
 
 linux="$ROOT/build"
-step "Building the Linux program, its tests and benchmarks in $linux (about 1-2 min the first time)"
+step "Building the Linux program, its tests and benchmarks in $linux (1-5 min the first time)"
 build "$linux" -DTRACKVIEWER_WINDOWS_PROGRAM="$windows/wegpunkte.exe" \
     -DTRACKVIEWER_WINDOWS_PROBE="$windows/tests/windows_probe.exe"
 # The long tests run on their own, each named before it starts.
 step "Running the Linux tests, the end-to-end tests of both programs and the package's" \
-    "(about 1 min)"
+    "(1-3 min)"
 ctest --test-dir "$linux" --output-on-failure -j "$jobs" -LE '^(release|leftovers)$' \
     "${exclude[@]}"
 say_why_skipped "$linux"
@@ -83,12 +83,12 @@ run_alone() {
     grep '^[0-9]*: Skipped: ' "$log" || true
 }
 if ! leaves_out release; then
-    step "Building the release twice and comparing (20 s to 3 min)"
+    step "Building the release twice and comparing (1-5 min)"
     run_alone release
 fi
 if ! leaves_out leftovers; then
     step "Running the end-to-end and Wine tests again in a /tmp of their own and looking for" \
-        "what they leave there (about 1 min)"
+        "what they leave there (1-3 min)"
     run_alone leftovers
 fi
 end_wine_session
@@ -96,10 +96,10 @@ end_wine_session
 sanitize="$ROOT/build-sanitize"
 if ! leaves_out sanitizer; then
     step "Building with AddressSanitizer and UndefinedBehaviorSanitizer in $sanitize" \
-        "(about 1-2 min the first time)"
+        "(1-5 min the first time)"
     build "$sanitize" -DTRACKVIEWER_SANITIZE=ON -DTRACKVIEWER_BENCHMARKS=OFF \
         -DTRACKVIEWER_PACKAGE_TESTS=OFF
-    step "Running the tests of the sanitizer build (about 10 s)"
+    step "Running the tests of the sanitizer build (1-3 min)"
     ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" "${exclude[@]}"
     say_why_skipped "$sanitize"
 fi
