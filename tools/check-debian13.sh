@@ -18,8 +18,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 # Wine 10 tests that fail on Debian 13 until their own mending lands: the
 # 144-dpi pictures (Wine 10 fixes the resolution when its desktop starts) and
-# the X error after a second instance's box. Left out here by name only.
-DEBIAN13_EXCLUDE='^Windows\.Dpi/.*/Dpi144$|^Windows\.Viewer\.SecondInstanceOnTheSameFileShowsTheBoxAndNoWindow$'
+# the X error after a second instance's box. Left out here by name only (a
+# parameterised test's name goes on with "  # GetParam() = ...").
+DEBIAN13_EXCLUDE='^Windows\.Dpi/.*/Dpi144( |$)|^Windows\.Viewer\.SecondInstanceOnTheSameFileShowsTheBoxAndNoWindow$'
 
 if [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" = 13 ]; then
     echo "This machine runs Debian 13: the test command's own run is the Debian 13 check."
