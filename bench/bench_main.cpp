@@ -18,6 +18,16 @@
 
 namespace {
 
+// Whether a run ended without a time: Benchmark 1.8 replaced the flag
+// error_occurred with the field skipped (an error, or a skip by the
+// benchmark itself).
+template <typename Run> bool ranWithoutTime(const Run& run) {
+    if constexpr (requires { run.skipped; })
+        return run.skipped != decltype(run.skipped){};
+    else
+        return run.error_occurred;
+}
+
 // The console output as usual, and each benchmark's real time per iteration
 // kept in milliseconds: the median when the run has repetitions, else the
 // run itself.
@@ -26,7 +36,7 @@ class ComparingReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (ranWithoutTime(run))
                 continue;
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (!median && run.run_type == Run::RT_Aggregate)

@@ -111,7 +111,7 @@ TEST(LineClipping, FarEndPointKeepsTheVisibleEndAndTheDirection) {
     for (auto [x2, y2] : far) {
         PixelSet pixels = drawnLine(800, 530, 400, 260, x2, y2);
         EXPECT_TRUE(pixels.count({400, 260})) << x2 << ", " << y2;
-        for (auto pixel : pixels)
+        for (const auto& pixel : pixels)
             EXPECT_LE(distanceFromLine(pixel, 400, 260, x2, y2), 1.0) << x2 << ", " << y2;
         // It runs on to the edge of the picture.
         EXPECT_GE(pixels.size(), 260u) << x2 << ", " << y2;

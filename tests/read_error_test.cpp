@@ -44,7 +44,7 @@ struct Injection {
 Injection injection;
 
 bool isTableFile(int fd) {
-    struct stat status {};
+    struct stat status = {};
     return ::fstat(fd, &status) == 0 && status.st_dev == injection.device &&
            status.st_ino == injection.inode;
 }
@@ -93,7 +93,7 @@ class ReadError : public testing::TestWithParam<ReadCase> {
         directory_ = pattern;
         std::filesystem::current_path(directory_);
         std::ofstream("Tabelle-Wegpunkte.txt", std::ios::binary) << kFile;
-        struct stat status {};
+        struct stat status = {};
         ASSERT_EQ(::stat("Tabelle-Wegpunkte.txt", &status), 0);
         injection = {};
         injection.device = status.st_dev;

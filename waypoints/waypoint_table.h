@@ -13,7 +13,9 @@ inline constexpr std::size_t kMaxWaypoints = 65536;
 // An allocator whose elements start out uninitialised, so that room reserved
 // for the largest table costs no memory until a waypoint is written into it.
 template <typename T> struct UninitialisedAllocator : std::allocator<T> {
-    template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
+    template <typename U> struct rebind {
+        using other = UninitialisedAllocator<U>; // not the base's std::allocator<U>
+    };
     template <typename U> void construct(U* place) noexcept { ::new (static_cast<void*>(place)) U; }
     template <typename U, typename... Arguments>
     void construct(U* place, Arguments&&... arguments) {

@@ -17,7 +17,7 @@ bool openExclusiveFile(const char* path) {
     int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
-    struct stat status {};
+    struct stat status = {};
     // Linux has no share modes: an exclusive advisory lock keeps other
     // instances off the file while this one holds it.
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||

@@ -6,6 +6,8 @@
 #
 #   check_leftovers.sh BUILD_DIR PROJECT_DIR WINDOWS_PROBE
 set -euo pipefail
+# step: the test command's progress lines, on its clock.
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/setup.sh"
 
 build="$1"
 project="$2"
@@ -69,12 +71,34 @@ rm -rf "$tests"
 mkdir -p "$tests"
 echo "subdirs(\"$build\")" >"$tests/CTestTestfile.cmake"
 
+# Tests that the test command leaves out, it leaves out here too.
+exclude=()
+if [ -n "${TRACKVIEWER_TEST_EXCLUDE:-}" ]; then
+    exclude=(-E "$TRACKVIEWER_TEST_EXCLUDE")
+fi
+# ctest's lines pass on; each tenth of the tests done is also said in a
+# progress line.
+say_progress() {
+    local line done total said=-1
+    while IFS= read -r line; do
+        echo "$line"
+        if [[ $line =~ ^\ *([0-9]+)/([0-9]+)\ Test ]]; then
+            done=${BASH_REMATCH[1]}
+            total=${BASH_REMATCH[2]}
+            if [ $((done * 10 / total)) -gt "$said" ]; then
+                said=$((done * 10 / total))
+                step "Leftovers check: $done of $total tests run"
+            fi
+        fi
+    done
+}
 source "$project/tools/lib/wine-session.sh"
 trap end_wine_session EXIT
+step "Leftovers check: starting a Wine session in an empty /tmp"
 start_wine_session "$probe"
 status=0
-ctest --test-dir "$tests" -L "$labels" -j "$(nproc)" --output-on-failure \
-    --repeat until-pass:2 || status=$?
+ctest --test-dir "$tests" -L "$labels" "${exclude[@]}" -j "$(nproc)" --output-on-failure \
+    --repeat until-pass:2 | say_progress || status=$?
 end_wine_session
 rm -rf "$tests"
 

@@ -34,11 +34,16 @@ build)
 depends)
     depends="$(dpkg-deb --field "$(package)" Depends)"
     echo "Depends: $depends"
-    # dpkg-shlibdeps names what the program links; Qt Widgets is the one it
-    # cannot run without, and it stands for the rest of Qt.
-    for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
-        [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
-            fail "Depends lacks $library"
+    # dpkg-shlibdeps names the packages that hold the libraries the program
+    # links, as this system names them (Debian 13 renamed some, libqt6core6
+    # to libqt6core6t64): Qt's Widgets, Gui and Core, and the C library.
+    architecture="$(dpkg --print-architecture)"
+    for library in libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6 libc.so.6; do
+        holder="$(dpkg-query -S "*/$library" 2>/dev/null |
+            sed -n "s/:$architecture: .*//p" | head -n 1)"
+        [ -n "$holder" ] || fail "no installed $architecture package holds $library"
+        [[ ", $depends," == *", $holder "* || ", $depends," == *", $holder,"* ]] ||
+            fail "Depends lacks $holder, which holds $library"
     done
     ;;
 contents)

@@ -16,6 +16,8 @@
 set -euo pipefail
 
 source_dir="$(cd "$1" && pwd)"
+# step: the test command's progress lines, on its clock.
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/setup.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -114,6 +116,27 @@ else
     epoch="${SOURCE_DATE_EPOCH:-1700000000}"
     sources="$source_dir"
 fi
+# A checkout whose tracked files differ from its commit is refused: its files
+# would carry the commit's time without its sources.
+if command -v git >/dev/null; then
+    step "Release check: a changed checkout must refuse to build"
+    changed="$work/changed"
+    mkdir "$changed"
+    copy_sources "$sources" "$changed"
+    git -C "$changed" init -q
+    git -C "$changed" add --all
+    git -C "$changed" -c user.name=check -c user.email=check@localhost commit -q -m sources
+    echo "// changed" >>"$changed/app/main.cpp"
+    status=0
+    output="$(cd "$changed" && env -u SOURCE_DATE_EPOCH bash tools/release.sh 2>&1)" || status=$?
+    [ "$status" -ne 0 ] || fail "tools/release.sh built a checkout whose tracked files changed"
+    grep -q "app/main.cpp" <<<"$output" && grep -q "SOURCE_DATE_EPOCH=" <<<"$output" ||
+        fail "tools/release.sh refused a changed checkout without naming the file and" \
+            "SOURCE_DATE_EPOCH: $output"
+    [ ! -e "$changed/dist" ] || fail "tools/release.sh refused a changed checkout but wrote dist/"
+    rm -rf "$changed"
+fi
+
 PATH="$(path_without_git)"
 export PATH
 ! command -v git >/dev/null || fail "git is still on the PATH: $(command -v git)"
@@ -191,12 +214,15 @@ echo "Building the release from $sources without git: in $first ($(stat -f -c %T
 echo "umask 022, UTC), then in a copy of that tree in $second ($(stat -f -c %T "$second"),"
 echo "umask 077, UTC+13:45), both with SOURCE_DATE_EPOCH=$epoch"
 
+step "Release check: the first build, in $first"
 (umask 022 && copy_sources "$sources" "$first")
 release "$first" 022 UTC0
 # The whole tree, as someone moving it would copy it, but without the first
 # build's release files, which the second must write itself.
+step "Release check: the second build, in $second"
 (umask 077 && cp -R "$first/." "$second/" && rm -rf "$second/dist")
 release "$second" 077 XST-13:45
+step "Release check: comparing the two builds' files"
 
 names() { find "$1/dist" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort; }
 diff -u <(names "$first") <(names "$second") ||
@@ -228,6 +254,7 @@ stamped="$(stamped_programs "$first/dist/wegpunkte-windows.zip")"
 # Without history and without SOURCE_DATE_EPOCH the release has no time to
 # take; it must say so, naming the cause and the remedy, rather than take the
 # clock's.
+step "Release check: a copy without history and without SOURCE_DATE_EPOCH must refuse"
 copy_sources "$sources" "$third"
 status=0
 output="$(cd "$third" && env -u SOURCE_DATE_EPOCH bash tools/release.sh 2>&1)" || status=$?

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sourced by the run, test and release scripts on Debian 12:
+# Sourced by the run, test and release scripts on Debian 12 and 13:
 #   install_missing_packages [MORE_PACKAGES...]  installs what is not there yet
 #                                                (the Windows parts add WINDOWS_PACKAGES)
 #   install_if_missing PACKAGE...                the same for these packages alone
@@ -26,6 +26,8 @@ WINDOWS_PACKAGES=(
     libfreetype6 libfontconfig1
     zip
 )
+# What the cross-build alone needs (tools/build-windows.sh): no Wine.
+WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix zip)
 
 # In a git checkout the release test copies the sources as `git archive` does;
 # a copy of the sources without .git does without git.
@@ -35,9 +37,17 @@ if [ -e "$ROOT/.git" ]; then
 fi
 
 # A line that says what comes next, for every step that can take a while,
-# after the minutes and seconds that the command has run so far.
+# after the minutes and seconds that the command has run so far. The clock is
+# the outermost command's: the scripts it starts (the release inside the
+# tests, the test command inside the Debian 13 root) go on counting from it.
+# STEP_LABEL, when set, names where the step runs.
+if ! [[ ${STEP_CLOCK_START:-} =~ ^[0-9]+$ ]]; then
+    STEP_CLOCK_START="$(date +%s)"
+fi
+export STEP_CLOCK_START
 step() {
-    printf '==> [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"
+    local seconds=$(($(date +%s) - STEP_CLOCK_START))
+    printf '==> [%d:%02d] %s%s\n' $((seconds / 60)) $((seconds % 60)) "${STEP_LABEL:-}" "$*"
 }
 
 install_missing_packages() {
@@ -48,9 +58,11 @@ install_if_missing() {
     local missing=() package
     for package in "$@"; do
         # While another install on the machine runs a package's triggers, the
-        # package is triggers-pending or half-configured, its files in place.
+        # package is triggers-pending, its files in place and configured. One
+        # that is unpacked or half-configured (an install cut short) is not
+        # ready: it counts as missing, and dpkg finishes it below.
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
-            grep -Eqx "install ok (installed|triggers-pending|triggers-awaited|half-configured)" ||
+            grep -Eqx "install ok (installed|triggers-pending|triggers-awaited)" ||
             missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -64,7 +76,8 @@ install_if_missing() {
         sudo=(sudo)
     fi
     step "Installing ${#missing[@]} packages and what they need with apt-get" \
-        "(on a fresh Debian 12 up to 500 packages, 1-5 min): ${missing[*]}"
+        "(on a fresh Debian 12 up to 500, on 13 up to 660 packages, 1-15 min): ${missing[*]}"
+    finish_cut_short_installs "${sudo[@]}"
     "${sudo[@]}" apt-get update -qq
     # Another install on the machine holds dpkg's lock for a while; wait for it.
     # apt's own progress (APT::Status-Fd) comes as one line per tenth of the
@@ -72,6 +85,24 @@ install_if_missing() {
     # pass through, the rest of its talk is left out.
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
         -o DPkg::Lock::Timeout=600 -o APT::Status-Fd=1 "${missing[@]}" 2>&1 | show_apt_progress
+}
+
+# An install cut short leaves packages unpacked or half-configured, and
+# apt-get refuses to install more until dpkg has finished them. While another
+# install holds dpkg's lock, they may be that install's own: it waits.
+finish_cut_short_installs() {
+    [ -z "$(dpkg --audit 2>/dev/null)" ] && return 0
+    local output
+    for _ in $(seq 120); do
+        output="$("$@" env DEBIAN_FRONTEND=noninteractive dpkg --configure -a 2>&1)" && return 0
+        if ! grep -q 'lock' <<<"$output"; then
+            echo "$output" >&2
+            return 1
+        fi
+        sleep 5
+    done
+    echo "dpkg's lock stayed taken for 10 minutes: $output" >&2
+    return 1
 }
 
 # Reads apt-get's output with its status lines: the progress, one line per

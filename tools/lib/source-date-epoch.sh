@@ -4,8 +4,9 @@
 #   use_commit_time
 # exports SOURCE_DATE_EPOCH, the one time that goes into those files (package
 # and zip entries): as given, or else the time of the commit checked out in
-# $ROOT, read with git (installed here when it is missing). The same commit
-# then gives the same bytes wherever and whenever it is built. Without either
+# $ROOT, read with git (installed here when it is missing), whose tracked
+# files must be unchanged. The same commit then gives the same bytes wherever
+# and whenever it is built. Without either
 # it fails, since files stamped with the clock could never be built again to
 # compare; the message names what is missing and what to do.
 
@@ -39,10 +40,19 @@ use_commit_time() {
             "to carry: commit the sources first, or $how" >&2
         return 1
     fi
-    SOURCE_DATE_EPOCH="$answer"
-    if [ -n "$(git -C "$ROOT" status --porcelain --untracked-files=no)" ]; then
-        echo "Note: the tracked files differ from commit $(git -C "$ROOT" rev-parse --short HEAD)," \
-            "whose time the files carry" >&2
+    # Files that carry a commit's time but hold other sources could never be
+    # built again from that commit: a changed checkout is refused, and whoever
+    # means to build it anyway names the time themselves.
+    local changed
+    changed="$(git -C "$ROOT" status --porcelain --untracked-files=no)"
+    if [ -n "$changed" ]; then
+        echo "The tracked files differ from commit $(git -C "$ROOT" rev-parse --short HEAD)," \
+            "so files built from them could not be built again from that commit:" >&2
+        echo "$changed" >&2
+        echo "Commit the changes (or stash them) first; to build from these files anyway," \
+            "$how" >&2
+        return 1
     fi
+    SOURCE_DATE_EPOCH="$answer"
     export SOURCE_DATE_EPOCH
 }

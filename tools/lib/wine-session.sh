@@ -18,12 +18,15 @@
 #
 #   end_wine_session
 # ends this session's server, its processes and its Xvfb, and removes the
-# prefix and the server's folder of sockets; safe to call more than once.
+# prefix and the server's folder of sockets (and /run/user/UID/wine when the
+# session made it and it is empty); safe to call more than once.
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 WINE_SESSION_DIR=""
 WINE_XVFB_PID=""
+WINE_RUN_FOLDER=""
+WINE_RUN_FOLDER_MADE=""
 
 start_wine_session() {
     local holder="${1:-}"
@@ -31,8 +34,15 @@ start_wine_session() {
     export WINEPREFIX="$WINE_SESSION_DIR/prefix"
     export WINEARCH=win64
     export WINEDEBUG=-all
-    # No dialogs offering to install .NET or a browser engine.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No dialogs offering to install .NET or a browser engine, and no menu
+    # builder, which would put empty menu, application and file type folders
+    # into the user's ~/.config and ~/.local/share.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    # Debian's Wine keeps the server's sockets in /run/user/UID/wine where
+    # /run/user/UID exists; a wine folder this session made goes at its end.
+    WINE_RUN_FOLDER="/run/user/$(id -u)/wine"
+    WINE_RUN_FOLDER_MADE=""
+    [ -e "$WINE_RUN_FOLDER" ] || WINE_RUN_FOLDER_MADE=1
     local outer_display="${DISPLAY:-}"
     start_xvfb
     WINE_XVFB_PID=$XVFB_PID
@@ -68,6 +78,10 @@ end_wine_session() {
         remove_wine_server_folder "$prefix"
         rm -rf "$WINE_SESSION_DIR"
         WINE_SESSION_DIR=""
+        # Only when empty: another session on the machine may use it now.
+        if [ -n "$WINE_RUN_FOLDER_MADE" ]; then
+            rmdir "$WINE_RUN_FOLDER" 2>/dev/null || true
+        fi
     fi
     if [ -n "$WINE_XVFB_PID" ]; then
         kill "$WINE_XVFB_PID" 2>/dev/null || true
