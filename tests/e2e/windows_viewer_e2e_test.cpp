@@ -58,20 +58,41 @@ TEST_F(ScreenReader, HearsWhereTheTrainIsAtStartAfterEndAndOneStepBack) {
     const struct {
         const char* step;
         std::vector<Keys> keys;
+        // Or the value that a screen reader sets through MSAA.
+        const char* setValue;
         std::vector<Pixel> shows;
         const char* value;
         const char* description;
     } steps[] = {
         // The first picture is the one for position 1, the thumb at 0.
-        {"start", {}, markerCircleAround(100, 100), "0", "Zug 1 zwischen Wegpunkt 1 und 2 von 4"},
+        {"start",
+         {},
+         nullptr,
+         markerCircleAround(100, 100),
+         "0",
+         "Zug 1 zwischen Wegpunkt 1 und 2 von 4"},
         // The marker on the last waypoint, and gone from the first.
-        {"End", {{XK_End}}, markerOnTheLastWaypoint(), "10000", "Zug 1 an Wegpunkt 4 von 4"},
+        {"End",
+         {{XK_End}},
+         nullptr,
+         markerOnTheLastWaypoint(),
+         "10000",
+         "Zug 1 an Wegpunkt 4 von 4"},
         // One step back moves the marker by less than a pixel.
         {"Tab, Shift+Tab, Left",
          {{XK_Tab}, {XK_Shift_L, XK_Tab}, {XK_Left}},
+         nullptr,
          {},
          "9999",
          "Zug 1 zwischen Wegpunkt 3 und 4 von 4"},
+        // As a key would: the marker back on the first waypoint, gone from the
+        // last, and the slider announces it.
+        {"the value 0 set through MSAA",
+         {},
+         " 0 ",
+         markerBackOnTheFirstWaypoint(),
+         "0",
+         "Zug 1 an Wegpunkt 1 von 4"},
     };
     writeFile(tablePath(), kRectangleTable);
     ASSERT_TRUE(startFollowing(std::size(steps))) << "the probe does not listen";
@@ -83,10 +104,13 @@ TEST_F(ScreenReader, HearsWhereTheTrainIsAtStartAfterEndAndOneStepBack) {
     for (const auto& step : steps) {
         for (const Keys& keys : step.keys)
             server().pressKeys(keys);
+        if (step.setValue != nullptr) {
+            EXPECT_EQ(withUnixLineEnds(probe({"set", kWindowTitle, step.setValue}).output),
+                      "answer 0x00000000\n");
+        }
         EXPECT_TRUE(pixelsMatch(waitForPixels(window, step.shows, kStartTimeout), step.shows))
-            << "after " << step.step
-            << " the marker does not stand where the slider puts it: no click gave the slider "
-               "the keys";
+            << "after " << step.step << " the marker does not stand where the slider puts it"
+            << (step.keys.empty() ? "" : ": no click gave the slider the keys");
         heard += announcement(step.value, step.description);
         EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return followed() == heard; }))
             << "after " << step.step << " the screen reader heard\n"
@@ -96,6 +120,32 @@ TEST_F(ScreenReader, HearsWhereTheTrainIsAtStartAfterEndAndOneStepBack) {
         EXPECT_EQ(withUnixLineEnds(read.output), accessibleTree(step.value, step.description))
             << "after " << step.step;
     }
+    closeAndExpectExitZero(viewer, window);
+}
+
+// The pause after each picture takes no input: a key pressed during it waits
+// for the next event wait, yet a screen reader's question meanwhile is
+// answered. The probe presses Home as soon as End's description is announced
+// (the pause follows the announcement), and asks for the value right behind
+// the key: it is still End's, and Home's announcement comes after.
+TEST_F(ScreenReader, KeyDuringThePauseWaitsWhileTheQuestionBehindItIsAnswered) {
+    writeFile(tablePath(), kRectangleTable);
+    ASSERT_TRUE(startFollowing({"interject", "10000"})) << "the probe does not listen";
+    ChildProcess& viewer = startViewer();
+    const unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+    std::string heard = "ready\n" + announcement("0", "Zug 1 zwischen Wegpunkt 1 und 2 von 4");
+    ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return followed() == heard; }))
+        << "at start the screen reader heard\n"
+        << followed();
+
+    server().pressKeys({XK_End});
+    heard += announcement("10000", "Zug 1 an Wegpunkt 4 von 4") +
+             "asked at once: value \"10000\"\n" + announcement("0", "Zug 1 an Wegpunkt 1 von 4");
+    EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return followed() == heard; }))
+        << "the screen reader heard\n"
+        << followed() << "rather than\n"
+        << heard;
     closeAndExpectExitZero(viewer, window);
 }
 
