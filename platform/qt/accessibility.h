@@ -13,9 +13,8 @@ namespace platform::qt {
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 
 // The slider's description, with its change announced, the new text in the
-// event itself, as screen readers take it from there. An unchanged text is
-// not announced again; the text that stands is announced again when Qt
-// connects to assistive technology after it was set.
+// event itself, as screen readers take it from there. The text that stands is
+// announced again when Qt connects to assistive technology after it was set.
 void setSliderDescription(QSlider* slider, const QString& text);
 
 } // namespace platform::qt
