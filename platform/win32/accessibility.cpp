@@ -1,16 +1,12 @@
 #include "platform/win32/accessibility.h"
 
-#include "platform/event_queue.h"
+#include "platform/slider_value.h"
 #include "platform/win32/accessible_id.h"
 #include "platform/win32/system_library.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 // The types of COM and of the accessibility calls; nothing links their DLLs.
 #include <ole2.h>
@@ -21,20 +17,6 @@
 namespace platform::win32 {
 
 namespace {
-
-// Stand-in for the rule that comes with platform/slider_value.h.
-std::optional<int> sliderValueFromText(std::string_view text, int minimum, int maximum) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
-        std::isnan(value))
-        return std::nullopt;
-    return static_cast<int>(std::lround(std::clamp<double>(value, minimum, maximum)));
-}
 
 // oleacc is no KnownDLL: imported, it would be looked for beside the program
 // first. So it comes from the system folder, and so do COM's DLLs, which the
@@ -477,17 +459,17 @@ class SliderObject final : public AccessibleObject {
         return std::to_wstring(SendMessageW(window(), TBM_GETPOS, 0, 0));
     }
     std::wstring description(LONG) const override { return description_; }
-    // As a key would: the thumb moves, and the slider notifies once. A text
-    // that is no position changes nothing.
+    // A text that is no position is refused; a position goes to the slider
+    // as input does, in the window's queue.
     HRESULT setValue(BSTR value) override {
         const auto minimum = static_cast<int>(SendMessageW(window(), TBM_GETRANGEMIN, 0, 0));
         const auto maximum = static_cast<int>(SendMessageW(window(), TBM_GETRANGEMAX, 0, 0));
         const std::optional<int> position = sliderValueFromText(asciiOf(value), minimum, maximum);
         if (!position)
             return E_INVALIDARG;
-        SendMessageW(window(), TBM_SETPOS, TRUE, *position);
-        postSliderNotification();
-        return S_OK;
+        return PostMessageW(window(), kSetSliderPosition, static_cast<WPARAM>(*position), 0)
+                   ? S_OK
+                   : E_FAIL;
     }
     // The main window's object, whose child it is.
     HRESULT parentObject(IDispatch** parent) const override {

@@ -508,7 +508,8 @@ std::string utf8(const wchar_t* text) {
 
 // Voice control, switch access and braille displays set the slider's value
 // as text. A position moves the thumb and the slider notifies once, as for a
-// key; a text that is no position is refused and changes nothing.
+// key, when the event wait takes it; a text that is no position is refused
+// and changes nothing. A close request behind each ends the wait.
 TEST_F(MainWindow, ValueSetByAssistiveTechnologyMovesTheThumbAsAKeyDoes) {
     const ComApartment com;
     IAccessible* object = objectOf(slider());
@@ -534,23 +535,29 @@ TEST_F(MainWindow, ValueSetByAssistiveTechnologyMovesTheThumbAsAKeyDoes) {
         BSTR text = c.text != nullptr ? SysAllocString(c.text) : nullptr;
         EXPECT_EQ(object->put_accValue(childId(CHILDID_SELF), text), c.answer) << shown;
         SysFreeString(text);
+        PostMessageW(window(), WM_CLOSE, 0, 0);
+        std::vector<Event> events{waitForEvent()};
+        for (Event more : takeWaitingEvents())
+            events.push_back(more);
+        const std::vector<Event> expected =
+            c.answer == S_OK ? std::vector<Event>{Event::SliderChanged, Event::CloseRequested}
+                             : std::vector<Event>{Event::CloseRequested};
+        EXPECT_EQ(events, expected) << "events after " << shown;
         EXPECT_EQ(sliderPosition(), c.position) << shown;
-        EXPECT_EQ(takeWaitingEvents(), c.answer == S_OK ? kOneSliderChange : std::vector<Event>{})
-            << "slider notifications after " << shown;
     }
     // The slider has no elements whose value could be set.
     BSTR text = SysAllocString(L"5");
     EXPECT_EQ(object->put_accValue(childId(1), text), E_INVALIDARG);
     SysFreeString(text);
-    EXPECT_TRUE(takeWaitingEvents().empty());
     object->Release();
 }
 
 // The pause takes no input: a key pressed before it waits for the next event
 // wait. But a screen reader asking meanwhile gets its answer, from another
 // thread as from another program: the object (a message sent to the window)
-// and the value (a COM call). The pause is long here, so that the reader's
-// answer comes within it even on a busy machine.
+// and the value (a COM call). A value it sets meanwhile is input: it waits,
+// and comes after the key. The pause is long here, so that the reader's
+// answers come within it even on a busy machine.
 TEST_F(MainWindow, PauseAnswersAScreenReaderAndTakesNoInput) {
     const ComApartment com;
     PostMessageW(slider(), WM_KEYDOWN, VK_END, 0);
@@ -559,12 +566,16 @@ TEST_F(MainWindow, PauseAnswersAScreenReaderAndTakesNoInput) {
     std::atomic<bool> done = false;
     bool answeredInPause = false;
     std::wstring value;
+    HRESULT setAnswer = E_FAIL;
     HWND trackbar = slider();
     std::thread reader([&] {
         {
             const ComApartment readerCom;
             if (IAccessible* object = objectOf(trackbar)) {
                 value = textOf(object, &IAccessible::get_accValue);
+                BSTR position = SysAllocString(L"5000");
+                setAnswer = object->put_accValue(childId(CHILDID_SELF), position);
+                SysFreeString(position);
                 answeredInPause = pausing;
                 object->Release();
             }
@@ -585,9 +596,10 @@ TEST_F(MainWindow, PauseAnswersAScreenReaderAndTakesNoInput) {
     reader.join();
     EXPECT_TRUE(answeredInPause) << "the screen reader waited for the pause to end";
     EXPECT_EQ(value, L"0");
-    // The key, which waited.
+    EXPECT_EQ(setAnswer, S_OK);
+    // The key and the value, which waited, in their order.
     EXPECT_EQ(waitForEvent(), Event::SliderChanged);
-    EXPECT_EQ(sliderPosition(), 10000);
+    EXPECT_EQ(sliderPosition(), 5000);
 }
 
 // A screen reader may hold the objects past the window's end: each of them
