@@ -123,32 +123,6 @@ TEST_F(ScreenReader, HearsWhereTheTrainIsAtStartAfterEndAndOneStepBack) {
     closeAndExpectExitZero(viewer, window);
 }
 
-// The pause after each picture takes no input: a key pressed during it waits
-// for the next event wait, yet a screen reader's question meanwhile is
-// answered. The probe presses Home as soon as End's description is announced
-// (the pause follows the announcement), and asks for the value right behind
-// the key: it is still End's, and Home's announcement comes after.
-TEST_F(ScreenReader, KeyDuringThePauseWaitsWhileTheQuestionBehindItIsAnswered) {
-    writeFile(tablePath(), kRectangleTable);
-    ASSERT_TRUE(startFollowing({"interject", "10000"})) << "the probe does not listen";
-    ChildProcess& viewer = startViewer();
-    const unsigned long window = waitForViewerWindow(viewer);
-    ASSERT_NE(window, 0u);
-    std::string heard = "ready\n" + announcement("0", "Zug 1 zwischen Wegpunkt 1 und 2 von 4");
-    ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return followed() == heard; }))
-        << "at start the screen reader heard\n"
-        << followed();
-
-    server().pressKeys({XK_End});
-    heard += announcement("10000", "Zug 1 an Wegpunkt 4 von 4") +
-             "asked at once: value \"10000\"\n" + announcement("0", "Zug 1 an Wegpunkt 1 von 4");
-    EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return followed() == heard; }))
-        << "the screen reader heard\n"
-        << followed() << "rather than\n"
-        << heard;
-    closeAndExpectExitZero(viewer, window);
-}
-
 // Users put the program into the folder of their table, often Downloads,
 // where anyone may have left a DLL. Windows looks there first for every DLL
 // that is no KnownDLL, and Wine does too when told to prefer a native DLL of

@@ -584,7 +584,7 @@ TEST_F(MainWindow, PauseAnswersAScreenReaderAndTakesNoInput) {
     });
     pause(1500);
     pausing = false;
-    EXPECT_EQ(sliderPosition(), 0) << "the key was taken during the pause";
+    EXPECT_EQ(sliderPosition(), 0) << "input was taken during the pause";
     EXPECT_TRUE(takeWaitingEvents().empty()) << "the pause made an event";
     // The reader's last calls, should they come after the pause.
     while (!done) {

@@ -29,13 +29,6 @@
 //                                sets the value of the slider in the window with
 //                                this title through MSAA, as voice control or a
 //                                braille display does, and prints the answer
-//   windows_probe interject VALUE
-//                                follows announcements as `follow` does; on the
-//                                first whose value is VALUE it posts Home to the
-//                                announcing slider, reads the slider's value at
-//                                once and prints it ("asked at once"), and ends
-//                                after the next announcement (exit code 0) or
-//                                15 s (exit code 1)
 //   windows_probe latency TITLE RUNS
 //                                presses End and Home in turn on the slider of
 //                                the window with this title, RUNS times, reads
@@ -418,51 +411,19 @@ int measureLatency(const char* title, int runs) {
     return 0;
 }
 
-// The value on whose announcement the probe interjects, and whether it did.
-std::string interjectAt;
-bool interjected = false;
-
-void CALLBACK interject(HWINEVENTHOOK hook, DWORD event, HWND window, LONG objectId, LONG childId,
-                        DWORD thread, DWORD time) {
-    announce(hook, event, window, objectId, childId, thread, time);
-    IAccessible* object = nullptr;
-    VARIANT child{};
-    if (interjected ||
-        AccessibleObjectFromEvent(window, static_cast<DWORD>(objectId), static_cast<DWORD>(childId),
-                                  &object, &child) != S_OK ||
-        object == nullptr || child.vt != VT_I4) {
-        if (object != nullptr)
-            object->Release();
-        return;
-    }
-    if (textOf(object, child.lVal, &IAccessible::get_accValue) == "\"" + interjectAt + "\"") {
-        interjected = true;
-        // Home, and the question right behind it.
-        PostMessageW(window, WM_KEYDOWN, VK_HOME, 0);
-        PostMessageW(window, WM_KEYUP, VK_HOME, 0xc0000001);
-        std::printf("asked at once: value %s\n",
-                    textOf(object, child.lVal, &IAccessible::get_accValue).c_str());
-        std::fflush(stdout);
-        // One more announcement ends it.
-        followed = 0;
-    }
-    object->Release();
-}
-
-int follow(LONG count, WINEVENTPROC listener = announce) {
+int follow(LONG count) {
     // Every process: the one program of the session that announces anything
     // may start after this.
     HWINEVENTHOOK hook =
         SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
-                        listener, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+                        announce, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
     if (hook == nullptr)
         return 1;
     std::printf("ready\n");
     std::fflush(stdout);
     // Announcements come as messages to this thread.
     const ULONGLONG end = GetTickCount64() + 15000;
-    while ((followed < count || (listener == interject && !interjected)) &&
-           GetTickCount64() < end) {
+    while (followed < count && GetTickCount64() < end) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
         MSG message{};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
@@ -495,11 +456,6 @@ int main(int argc, char** argv) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         return setValue(argv[2], argv[3]);
     }
-    if (argc == 3 && std::strcmp(argv[1], "interject") == 0) {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        interjectAt = argv[2];
-        return follow(1, interject) == 0 && interjected ? 0 : 1;
-    }
     if (argc == 4 && std::strcmp(argv[1], "latency") == 0) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         return measureLatency(argv[2], std::atoi(argv[3]));
@@ -513,6 +469,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "usage: windows_probe open FILE | window TITLE | maximise TITLE | "
                          "maximised PROGRAM | accessible TITLE | follow COUNT | set TITLE VALUE | "
-                         "interject VALUE | latency TITLE RUNS | desktop\n");
+                         "latency TITLE RUNS | desktop\n");
     return 2;
 }
