@@ -123,6 +123,43 @@ TEST_F(ScreenReader, HearsWhereTheTrainIsAtStartAfterEndAndOneStepBack) {
     closeAndExpectExitZero(viewer, window);
 }
 
+// The pause after each picture takes no input: a key pressed during it waits
+// for the next event wait. The probe presses Home as soon as End's
+// description is announced (the pause follows the announcement) and asks for
+// the slider's position 20 ms later: it is still End's, and Home is taken
+// after the pause. An announcement that reaches the probe too late for that
+// is tried again.
+TEST_F(ScreenReader, KeyDuringThePauseWaitsForItsEnd) {
+    writeFile(tablePath(), kRectangleTable);
+    ASSERT_TRUE(startFollowing({"interject", "10000"})) << "the probe does not listen";
+    ChildProcess& viewer = startViewer();
+    const unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100), kStartTimeout),
+                            markerCircleAround(100, 100)));
+
+    std::string answer = "late";
+    for (int attempt = 0; attempt < 5 && answer == "late"; ++attempt) {
+        const std::string before = followed();
+        server().pressKeys({XK_End});
+        waitUntil(kReactionTimeout, [&] { return followed().size() > before.size(); });
+        answer = followed().substr(before.size());
+        if (!answer.empty() && answer.back() == '\n')
+            answer.pop_back();
+        if (answer == "late") {
+            server().pressKeys({XK_Home});
+            waitForPixels(window, markerBackOnTheFirstWaypoint());
+        }
+    }
+    EXPECT_EQ(answer, "position 10000")
+        << (answer == "late" ? "the question never came early enough in the pause"
+                             : "Home was taken during the pause after End");
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, markerBackOnTheFirstWaypoint()),
+                            markerBackOnTheFirstWaypoint()))
+        << "Home was not taken after the pause";
+    closeAndExpectExitZero(viewer, window);
+}
+
 // Users put the program into the folder of their table, often Downloads,
 // where anyone may have left a DLL. Windows looks there first for every DLL
 // that is no KnownDLL, and Wine does too when told to prefer a native DLL of

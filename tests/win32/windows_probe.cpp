@@ -29,6 +29,15 @@
 //                                sets the value of the slider in the window with
 //                                this title through MSAA, as voice control or a
 //                                braille display does, and prints the answer
+//   windows_probe interject POSITION
+//                                listens for announcements as `follow` does; on
+//                                one of a slider at POSITION it posts Home to
+//                                that slider at once, asks for its position with
+//                                a message 20 ms later, within the pause that
+//                                follows the announcement, and prints "position
+//                                N"; or "late" when the announcement came too
+//                                late for that. Ends after the first "position"
+//                                (exit code 0) or 15 s (exit code 1)
 //   windows_probe latency TITLE RUNS
 //                                presses End and Home in turn on the slider of
 //                                the window with this title, RUNS times, reads
@@ -411,6 +420,48 @@ int measureLatency(const char* title, int runs) {
     return 0;
 }
 
+DWORD_PTR interjectAt = 0;
+bool interjected = false;
+
+// No COM here: it is quick enough for the pause, and an announcement that
+// came while a hook runs would not reach it (Wine calls no hook within
+// itself).
+void CALLBACK interject(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD, DWORD time) {
+    DWORD_PTR position = 0;
+    if (interjected ||
+        !SendMessageTimeoutW(window, TBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &position) ||
+        position != interjectAt)
+        return;
+    // The pause of 100 ms began with the announcement.
+    if (GetTickCount() - time > 50) {
+        std::printf("late\n");
+        std::fflush(stdout);
+        return;
+    }
+    PostMessageW(window, WM_KEYDOWN, VK_HOME, 0);
+    PostMessageW(window, WM_KEYUP, VK_HOME, 0xc0000001);
+    // Time enough for a wait that wrongly takes input to take the key.
+    Sleep(20);
+    SendMessageTimeoutW(window, TBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &position);
+    std::printf("position %lu\n", static_cast<unsigned long>(position));
+    std::fflush(stdout);
+    interjected = true;
+}
+
+int interjectOnce(DWORD_PTR position) {
+    interjectAt = position;
+    HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                        interject, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    if (hook == nullptr)
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const bool done = pumpUntil([] { return interjected; }, 15000);
+    UnhookWinEvent(hook);
+    return done ? 0 : 1;
+}
+
 int follow(LONG count) {
     // Every process: the one program of the session that announces anything
     // may start after this.
@@ -456,6 +507,8 @@ int main(int argc, char** argv) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         return setValue(argv[2], argv[3]);
     }
+    if (argc == 3 && std::strcmp(argv[1], "interject") == 0)
+        return interjectOnce(static_cast<DWORD_PTR>(std::atoi(argv[2])));
     if (argc == 4 && std::strcmp(argv[1], "latency") == 0) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         return measureLatency(argv[2], std::atoi(argv[3]));
@@ -469,6 +522,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "usage: windows_probe open FILE | window TITLE | maximise TITLE | "
                          "maximised PROGRAM | accessible TITLE | follow COUNT | set TITLE VALUE | "
-                         "latency TITLE RUNS | desktop\n");
+                         "interject POSITION | latency TITLE RUNS | desktop\n");
     return 2;
 }
