@@ -1,8 +1,11 @@
 #include "platform/win32/accessibility.h"
 
+#include "platform/slider_value.h"
+#include "platform/win32/accessible_id.h"
 #include "platform/win32/system_library.h"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 // The types of COM and of the accessibility calls; nothing links their DLLs.
@@ -15,12 +18,6 @@ namespace platform::win32 {
 
 namespace {
 
-// MinGW-w64's liboleacc.a gives IID_IAccessible the bytes of an import thunk
-// rather than the interface's identifier, and every request for the
-// interface then fails.
-constexpr GUID kAccessibleId = {
-    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-
 // oleacc is no KnownDLL: imported, it would be looked for beside the program
 // first. So it comes from the system folder, and so do COM's DLLs, which the
 // program needs only when assistive technology asks.
@@ -28,6 +25,7 @@ struct Calls {
     decltype(&CoInitializeEx) startCom = nullptr;
     decltype(&CoUninitialize) endCom = nullptr;
     decltype(&SysAllocString) allocateString = nullptr;
+    decltype(&SysStringLen) stringLength = nullptr;
     decltype(&LresultFromObject) resultFromObject = nullptr;
     decltype(&CreateStdAccessibleObject) createStandardObject = nullptr;
     decltype(&AccessibleObjectFromWindow) objectFromWindow = nullptr;
@@ -45,7 +43,7 @@ template <typename Function> void take(HMODULE library, const char* name, Functi
                                         GetProcAddress(library, name)));
 }
 
-// Loaded once, at the first request, and kept: an object handed out holds a
+// Loaded at the first request and never freed: an object handed out holds a
 // stand-in from oleacc as long as its user holds the object. COM runs on the
 // window's thread, which serves the objects' calls in its message loop.
 bool ready() {
@@ -57,18 +55,21 @@ bool ready() {
         take(com, "CoInitializeEx", calls.startCom);
         take(com, "CoUninitialize", calls.endCom);
         take(automation, "SysAllocString", calls.allocateString);
+        take(automation, "SysStringLen", calls.stringLength);
         take(accessibility, "LresultFromObject", calls.resultFromObject);
         take(accessibility, "CreateStdAccessibleObject", calls.createStandardObject);
         take(accessibility, "AccessibleObjectFromWindow", calls.objectFromWindow);
     }
     if (!comReady && calls.startCom != nullptr && calls.endCom != nullptr) {
         const HRESULT started = calls.startCom(nullptr, COINIT_APARTMENTTHREADED);
-        comStarted = SUCCEEDED(started);
-        // A thread in the multithreaded apartment serves the objects as well.
-        comReady = comStarted || started == RPC_E_CHANGED_MODE;
+        // Only in a single-threaded apartment: the objects are not
+        // thread-safe, so a thread of the multithreaded apartment (which
+        // COM's threads call at any time) serves none.
+        comStarted = comReady = SUCCEEDED(started);
     }
-    return comReady && calls.allocateString != nullptr && calls.resultFromObject != nullptr &&
-           calls.createStandardObject != nullptr && calls.objectFromWindow != nullptr;
+    return comReady && calls.allocateString != nullptr && calls.stringLength != nullptr &&
+           calls.resultFromObject != nullptr && calls.createStandardObject != nullptr &&
+           calls.objectFromWindow != nullptr;
 }
 
 bool isClientRequest(LPARAM lParam) {
@@ -81,6 +82,14 @@ std::wstring windowText(HWND window) {
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
+}
+
+// A number is written in ASCII: any other character makes the text none.
+std::string asciiOf(BSTR text) {
+    std::string ascii(text != nullptr ? calls.stringLength(text) : 0, '\0');
+    for (std::size_t i = 0; i < ascii.size(); ++i)
+        ascii[i] = text[i] < 0x80 ? static_cast<char>(text[i]) : '\x7f';
+    return ascii;
 }
 
 HRESULT giveText(const std::wstring& text, BSTR* out) {
@@ -301,7 +310,7 @@ class AccessibleObject : public IAccessible {
         return onSelf(child, nullptr, [&] { return standard_->put_accName(child, name); });
     }
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
-        return onSelf(child, nullptr, [&] { return standard_->put_accValue(child, value); });
+        return onSelf(child, nullptr, [&] { return setValue(value); });
     }
 
   protected:
@@ -329,6 +338,12 @@ class AccessibleObject : public IAccessible {
     }
     virtual HRESULT hitTest(POINT point, VARIANT* hit) const {
         return standard_->accHitTest(point.x, point.y, hit);
+    }
+    virtual HRESULT setValue(BSTR value) {
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        return standard_->put_accValue(self, value);
     }
 
     HRESULT giveChild(LONG child, VARIANT* out) const {
@@ -444,6 +459,18 @@ class SliderObject final : public AccessibleObject {
         return std::to_wstring(SendMessageW(window(), TBM_GETPOS, 0, 0));
     }
     std::wstring description(LONG) const override { return description_; }
+    // A text that is no position is refused; a position goes to the slider
+    // as input does, in the window's queue.
+    HRESULT setValue(BSTR value) override {
+        const auto minimum = static_cast<int>(SendMessageW(window(), TBM_GETRANGEMIN, 0, 0));
+        const auto maximum = static_cast<int>(SendMessageW(window(), TBM_GETRANGEMAX, 0, 0));
+        const std::optional<int> position = sliderValueFromText(asciiOf(value), minimum, maximum);
+        if (!position)
+            return E_INVALIDARG;
+        return PostMessageW(window(), kSetSliderPosition, static_cast<WPARAM>(*position), 0)
+                   ? S_OK
+                   : E_FAIL;
+    }
     // The main window's object, whose child it is.
     HRESULT parentObject(IDispatch** parent) const override {
         if (parent == nullptr)
@@ -478,6 +505,9 @@ void endAccessibility() {
     if (comStarted)
         calls.endCom();
     comStarted = comReady = false;
+    // A next start takes the calls anew; the DLLs stay.
+    calls = Calls{};
+    loaded = false;
 }
 
 } // namespace platform::win32

@@ -19,7 +19,11 @@ LRESULT answerWindowObjectRequest(HWND window, HWND slider, const std::wstring& 
 
 // The slider: named by its window text, its position as its value, and
 // `description`, read whenever asked and kept as long as the slider, as its
-// description.
+// description. A value that assistive technology sets (slider_value.h) is
+// posted to the slider as kSetSliderPosition, with the position as wParam:
+// like a key it waits in the queue while the program pauses, and is taken in
+// order with the input before it.
+inline constexpr UINT kSetSliderPosition = WM_APP + 1;
 LRESULT answerSliderObjectRequest(HWND slider, const std::wstring& description, WPARAM wParam,
                                   LPARAM lParam);
 

@@ -22,6 +22,16 @@ void handle(const MSG& message) {
     DispatchMessageW(&message);
 }
 
+// The hidden window through which COM hands this thread the calls of other
+// apartments, or null while COM has made none here.
+HWND comWindow() {
+    for (HWND window = nullptr;
+         (window = FindWindowExW(HWND_MESSAGE, window, L"OleMainThreadWndClass", nullptr));)
+        if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+            return window;
+    return nullptr;
+}
+
 } // namespace
 
 Event waitForEvent() {
@@ -41,9 +51,31 @@ Event waitForEvent() {
     return event;
 }
 
+// The pause takes no input, but assistive technology still gets its
+// answers: it asks with messages sent from another thread (WM_GETOBJECT) and
+// with COM calls, which COM posts to its own window on this thread. Handled
+// here are those two and nothing else; keys, clicks and the window's own
+// messages wait for the next event wait.
 void pause(int milliseconds) {
     win32::raiseTimerResolution();
-    Sleep(static_cast<DWORD>(milliseconds));
+    LARGE_INTEGER frequency{};
+    LARGE_INTEGER now{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    const LONGLONG end = now.QuadPart + milliseconds * frequency.QuadPart / 1000;
+    for (; now.QuadPart < end; QueryPerformanceCounter(&now)) {
+        // Rounded up, so that the wait never ends early and spins.
+        const LONGLONG left =
+            ((end - now.QuadPart) * 1000 + frequency.QuadPart - 1) / frequency.QuadPart;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left),
+                                    QS_SENDMESSAGE | QS_POSTMESSAGE, 0);
+        MSG message{};
+        // Whatever the filter, a look at the queue handles the sent messages.
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (HWND com = comWindow())
+            while (PeekMessageW(&message, com, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+    }
 }
 
 } // namespace platform

@@ -83,16 +83,22 @@ int startupShowCommand() {
     return startup.wShowWindow;
 }
 
-// The slider answers assistive technology with an object of its own; a
-// subclass beside the overlay's, which is about painting.
-LRESULT CALLBACK handleSliderObjectRequest(HWND slider, UINT message, WPARAM wParam, LPARAM lParam,
+// The slider answers assistive technology with an object of its own, and
+// takes the value that it sets as a key's; a subclass beside the overlay's,
+// which is about painting.
+LRESULT CALLBACK handleAssistiveTechnology(HWND slider, UINT message, WPARAM wParam, LPARAM lParam,
                                            UINT_PTR id, DWORD_PTR) {
+    if (message == win32::kSetSliderPosition) {
+        SendMessageW(slider, TBM_SETPOS, TRUE, static_cast<LPARAM>(wParam));
+        postSliderNotification();
+        return 0;
+    }
     if (message == WM_GETOBJECT) {
         if (LRESULT object =
                 win32::answerSliderObjectRequest(slider, state.sliderDescription, wParam, lParam))
             return object;
     } else if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(slider, handleSliderObjectRequest, id);
+        RemoveWindowSubclass(slider, handleAssistiveTechnology, id);
     }
     return DefSubclassProc(slider, message, wParam, lParam);
 }
@@ -251,7 +257,7 @@ void createSlider(const char* name, int left, int top, int width, int height, in
     if (state.slider == nullptr)
         return;
     win32::overlayPictureOnSlider(state.slider);
-    SetWindowSubclass(state.slider, handleSliderObjectRequest, 0, 0);
+    SetWindowSubclass(state.slider, handleAssistiveTechnology, 0, 0);
     // Line and page size stay the control's own.
     SendMessageW(state.slider, TBM_SETRANGEMIN, FALSE, minimum);
     SendMessageW(state.slider, TBM_SETRANGEMAX, FALSE, maximum);

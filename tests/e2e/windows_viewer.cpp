@@ -87,8 +87,13 @@ Finished WindowsViewerTest::probe(const std::vector<std::string>& arguments) {
 }
 
 bool WindowsViewerTest::startFollowing(int count) {
-    ChildProcess::Options options =
-        underWine({WINDOWS_PROBE, "follow", std::to_string(count)}, server().displayName());
+    return startFollowing({"follow", std::to_string(count)});
+}
+
+bool WindowsViewerTest::startFollowing(const std::vector<std::string>& probeArguments) {
+    std::vector<std::string> command{WINDOWS_PROBE};
+    command.insert(command.end(), probeArguments.begin(), probeArguments.end());
+    ChildProcess::Options options = underWine(command, server().displayName());
     options.workingDirectory = workDirectory();
     options.outputFile = scratch() / "follow.log";
     follower_.emplace(options);

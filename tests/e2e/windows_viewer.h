@@ -50,6 +50,8 @@ class WindowsViewerTest : public ViewerTest {
     // objects of any program that announce a new description, until `count`
     // came, and waits until it listens.
     bool startFollowing(int count);
+    // The same with other arguments of the probe, such as "interject".
+    bool startFollowing(const std::vector<std::string>& probeArguments);
     // What it heard so far: "ready", then a line for each announcement.
     std::string followed();
 

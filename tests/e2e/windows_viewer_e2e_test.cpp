@@ -58,20 +58,41 @@ TEST_F(ScreenReader, HearsWhereTheTrainIsAtStartAfterEndAndOneStepBack) {
     const struct {
         const char* step;
         std::vector<Keys> keys;
+        // Or the value that a screen reader sets through MSAA.
+        const char* setValue;
         std::vector<Pixel> shows;
         const char* value;
         const char* description;
     } steps[] = {
         // The first picture is the one for position 1, the thumb at 0.
-        {"start", {}, markerCircleAround(100, 100), "0", "Zug 1 zwischen Wegpunkt 1 und 2 von 4"},
+        {"start",
+         {},
+         nullptr,
+         markerCircleAround(100, 100),
+         "0",
+         "Zug 1 zwischen Wegpunkt 1 und 2 von 4"},
         // The marker on the last waypoint, and gone from the first.
-        {"End", {{XK_End}}, markerOnTheLastWaypoint(), "10000", "Zug 1 an Wegpunkt 4 von 4"},
+        {"End",
+         {{XK_End}},
+         nullptr,
+         markerOnTheLastWaypoint(),
+         "10000",
+         "Zug 1 an Wegpunkt 4 von 4"},
         // One step back moves the marker by less than a pixel.
         {"Tab, Shift+Tab, Left",
          {{XK_Tab}, {XK_Shift_L, XK_Tab}, {XK_Left}},
+         nullptr,
          {},
          "9999",
          "Zug 1 zwischen Wegpunkt 3 und 4 von 4"},
+        // As a key would: the marker back on the first waypoint, gone from the
+        // last, and the slider announces it.
+        {"the value 0 set through MSAA",
+         {},
+         " 0 ",
+         markerBackOnTheFirstWaypoint(),
+         "0",
+         "Zug 1 an Wegpunkt 1 von 4"},
     };
     writeFile(tablePath(), kRectangleTable);
     ASSERT_TRUE(startFollowing(std::size(steps))) << "the probe does not listen";
@@ -83,10 +104,13 @@ TEST_F(ScreenReader, HearsWhereTheTrainIsAtStartAfterEndAndOneStepBack) {
     for (const auto& step : steps) {
         for (const Keys& keys : step.keys)
             server().pressKeys(keys);
+        if (step.setValue != nullptr) {
+            EXPECT_EQ(withUnixLineEnds(probe({"set", kWindowTitle, step.setValue}).output),
+                      "answer 0x00000000\n");
+        }
         EXPECT_TRUE(pixelsMatch(waitForPixels(window, step.shows, kStartTimeout), step.shows))
-            << "after " << step.step
-            << " the marker does not stand where the slider puts it: no click gave the slider "
-               "the keys";
+            << "after " << step.step << " the marker does not stand where the slider puts it"
+            << (step.keys.empty() ? "" : ": no click gave the slider the keys");
         heard += announcement(step.value, step.description);
         EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return followed() == heard; }))
             << "after " << step.step << " the screen reader heard\n"
@@ -96,6 +120,43 @@ TEST_F(ScreenReader, HearsWhereTheTrainIsAtStartAfterEndAndOneStepBack) {
         EXPECT_EQ(withUnixLineEnds(read.output), accessibleTree(step.value, step.description))
             << "after " << step.step;
     }
+    closeAndExpectExitZero(viewer, window);
+}
+
+// The pause after each picture takes no input: a key pressed during it waits
+// for the next event wait. The probe presses Home as soon as End's
+// description is announced (the pause follows the announcement) and asks for
+// the slider's position 20 ms later: it is still End's, and Home is taken
+// after the pause. An announcement that reaches the probe too late for that
+// is tried again.
+TEST_F(ScreenReader, KeyDuringThePauseWaitsForItsEnd) {
+    writeFile(tablePath(), kRectangleTable);
+    ASSERT_TRUE(startFollowing({"interject", "10000"})) << "the probe does not listen";
+    ChildProcess& viewer = startViewer();
+    const unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100), kStartTimeout),
+                            markerCircleAround(100, 100)));
+
+    std::string answer = "late";
+    for (int attempt = 0; attempt < 5 && answer == "late"; ++attempt) {
+        const std::string before = followed();
+        server().pressKeys({XK_End});
+        waitUntil(kReactionTimeout, [&] { return followed().size() > before.size(); });
+        answer = followed().substr(before.size());
+        if (!answer.empty() && answer.back() == '\n')
+            answer.pop_back();
+        if (answer == "late") {
+            server().pressKeys({XK_Home});
+            waitForPixels(window, markerBackOnTheFirstWaypoint());
+        }
+    }
+    EXPECT_EQ(answer, "position 10000")
+        << (answer == "late" ? "the question never came early enough in the pause"
+                             : "Home was taken during the pause after End");
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, markerBackOnTheFirstWaypoint()),
+                            markerBackOnTheFirstWaypoint()))
+        << "Home was not taken after the pause";
     closeAndExpectExitZero(viewer, window);
 }
 

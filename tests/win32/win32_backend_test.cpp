@@ -7,6 +7,7 @@
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
 #include "platform/picture.h"
+#include "platform/win32/accessible_id.h"
 #include "platform/win32/main_window.h"
 #include "platform/win32/memory_bitmap.h"
 #include "platform/win32/picture_surface.h"
@@ -14,8 +15,10 @@
 #include "platform/win32/utf16.h"
 #include "support/waiting_events.h"
 
+#include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -215,39 +218,59 @@ FARPROC* importSlotOf(FARPROC function) {
     return nullptr;
 }
 
-// GetMessageW fails only when its arguments are bad, which the event wait's
-// never are; so the test puts a stand-in into the import table, through which
-// the backend calls it, that fails once and then puts the real one back.
-// Written byte by byte: the compiler takes an import slot for a constant.
-class FailingMessageWait {
+// A stand-in for a function of a system DLL, put into the slot of this
+// program's import table through which the backend calls it, and the real one
+// put back when the stand-in goes (or earlier, by the stand-in itself). One at
+// a time. Written byte by byte: the compiler takes an import slot for a
+// constant.
+class ImportStandIn {
   public:
-    FailingMessageWait() {
-        real_ = GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetMessageW");
+    ImportStandIn(const wchar_t* library, const char* name, FARPROC standIn) {
+        real_ = GetProcAddress(GetModuleHandleW(library), name);
         slot_ = importSlotOf(real_);
         if (slot_ == nullptr)
             return;
         VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection_);
-        BOOL(WINAPI * standIn)(LPMSG, HWND, UINT, UINT) = failOnce;
         std::memcpy(slot_, &standIn, sizeof standIn);
     }
-    ~FailingMessageWait() {
+    ImportStandIn(const ImportStandIn&) = delete;
+    ImportStandIn& operator=(const ImportStandIn&) = delete;
+    ~ImportStandIn() {
         if (slot_ == nullptr)
             return;
         putBack();
         VirtualProtect(slot_, sizeof *slot_, protection_, &protection_);
+        slot_ = nullptr;
     }
     explicit operator bool() const { return slot_ != nullptr; }
+
+    // The real function, as the stand-in's type.
+    template <typename Function> static Function real() {
+        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(real_));
+    }
+    static void putBack() { std::memcpy(slot_, &real_, sizeof real_); }
+
+  private:
+    static inline FARPROC real_ = nullptr;
+    static inline FARPROC* slot_ = nullptr;
+    DWORD protection_ = 0;
+};
+
+template <typename Function> FARPROC asImport(Function function) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
+// GetMessageW fails only when its arguments are bad, which the event wait's
+// never are; so its stand-in fails once and then puts the real one back.
+class FailingMessageWait : public ImportStandIn {
+  public:
+    FailingMessageWait() : ImportStandIn(L"user32.dll", "GetMessageW", asImport(failOnce)) {}
 
   private:
     static BOOL WINAPI failOnce(LPMSG, HWND, UINT, UINT) {
         putBack();
         return -1;
     }
-    static void putBack() { std::memcpy(slot_, &real_, sizeof real_); }
-
-    static inline FARPROC real_ = nullptr;
-    static inline FARPROC* slot_ = nullptr;
-    DWORD protection_ = 0;
 };
 
 // Nothing in the program posts WM_QUIT, so whoever does wants it to end; a
@@ -365,7 +388,7 @@ TEST_F(MainWindow, AssistiveTechnologyFindsThePictureAndTheSliderWhereTheyLie) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     IAccessible* object = nullptr;
     ASSERT_EQ(AccessibleObjectFromWindow(window(), static_cast<DWORD>(OBJID_CLIENT),
-                                         __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+                                         win32::kAccessibleId, reinterpret_cast<void**>(&object)),
               S_OK);
     auto child = [](LONG id) {
         VARIANT variant{};
@@ -383,7 +406,7 @@ TEST_F(MainWindow, AssistiveTechnologyFindsThePictureAndTheSliderWhereTheyLie) {
         std::pair<LONG, RECT> seen{0, RECT{}};
         IAccessible* inner = nullptr;
         if (found.vt == VT_DISPATCH &&
-            found.pdispVal->QueryInterface(__uuidof(IAccessible),
+            found.pdispVal->QueryInterface(win32::kAccessibleId,
                                            reinterpret_cast<void**>(&inner)) == S_OK) {
             VARIANT role{};
             inner->get_accRole(child(CHILDID_SELF), &role);
@@ -432,6 +455,248 @@ TEST_F(MainWindow, AssistiveTechnologyFindsThePictureAndTheSliderWhereTheyLie) {
     object->Release();
     CoUninitialize();
 }
+
+// COM on this thread, in a single-threaded apartment as a screen reader
+// uses it, for as long as the object lives.
+class ComApartment {
+  public:
+    ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    ~ComApartment() { CoUninitialize(); }
+};
+
+VARIANT childId(LONG id) {
+    VARIANT variant{};
+    variant.vt = VT_I4;
+    variant.lVal = id;
+    return variant;
+}
+
+// The client object of a window as assistive technology finds it, or null.
+IAccessible* objectOf(HWND target) {
+    IAccessible* object = nullptr;
+    AccessibleObjectFromWindow(target, static_cast<DWORD>(OBJID_CLIENT), win32::kAccessibleId,
+                               reinterpret_cast<void**>(&object));
+    return object;
+}
+
+// A text property of an object itself, or "(none)".
+std::wstring textOf(IAccessible* object,
+                    HRESULT (STDMETHODCALLTYPE IAccessible::*property)(VARIANT, BSTR*),
+                    LONG child = CHILDID_SELF) {
+    BSTR text = nullptr;
+    const HRESULT answer = (object->*property)(childId(child), &text);
+    std::wstring result = answer == S_OK && text != nullptr ? text : L"(none)";
+    SysFreeString(text);
+    return result;
+}
+
+LONG roleOf(IAccessible* object, LONG child = CHILDID_SELF) {
+    VARIANT role{};
+    object->get_accRole(childId(child), &role);
+    return role.vt == VT_I4 ? role.lVal : 0;
+}
+
+std::string utf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
+    bytes.pop_back();
+    return bytes;
+}
+
+// Voice control, switch access and braille displays set the slider's value
+// as text. A position moves the thumb and the slider notifies once, as for a
+// key, when the event wait takes it; a text that is no position is refused
+// and changes nothing. A close request behind each ends the wait.
+TEST_F(MainWindow, ValueSetByAssistiveTechnologyMovesTheThumbAsAKeyDoes) {
+    const ComApartment com;
+    IAccessible* object = objectOf(slider());
+    ASSERT_NE(object, nullptr);
+    SendMessageW(slider(), TBM_SETPOS, TRUE, 1234);
+    const struct {
+        const wchar_t* text; // null: no string at all
+        HRESULT answer;
+        int position;
+    } cases[] = {
+        {L" 2500 ", S_OK, 2500},
+        {L"10001", S_OK, 10000},
+        {L"-3.6", S_OK, 0},
+        {L"7499.6", S_OK, 7500},
+        {L"12 34", E_INVALIDARG, 7500},
+        {L"", E_INVALIDARG, 7500},
+        {nullptr, E_INVALIDARG, 7500},
+        // ARABIC-INDIC DIGIT ONE: a digit, but no number of the program's.
+        {L"\u0661", E_INVALIDARG, 7500},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.text != nullptr ? utf8(c.text) : "(null)";
+        BSTR text = c.text != nullptr ? SysAllocString(c.text) : nullptr;
+        EXPECT_EQ(object->put_accValue(childId(CHILDID_SELF), text), c.answer) << shown;
+        SysFreeString(text);
+        PostMessageW(window(), WM_CLOSE, 0, 0);
+        std::vector<Event> events{waitForEvent()};
+        for (Event more : takeWaitingEvents())
+            events.push_back(more);
+        const std::vector<Event> expected =
+            c.answer == S_OK ? std::vector<Event>{Event::SliderChanged, Event::CloseRequested}
+                             : std::vector<Event>{Event::CloseRequested};
+        EXPECT_EQ(events, expected) << "events after " << shown;
+        EXPECT_EQ(sliderPosition(), c.position) << shown;
+    }
+    // The slider has no elements whose value could be set.
+    BSTR text = SysAllocString(L"5");
+    EXPECT_EQ(object->put_accValue(childId(1), text), E_INVALIDARG);
+    SysFreeString(text);
+    object->Release();
+}
+
+// The pause takes no input: a key pressed before it waits for the next event
+// wait. But a screen reader asking meanwhile gets its answer, from another
+// thread as from another program: the object (a message sent to the window)
+// and the value (a COM call). A value it sets meanwhile is input: it waits,
+// and comes after the key. The pause is long here, so that the reader's
+// answers come within it even on a busy machine.
+TEST_F(MainWindow, PauseAnswersAScreenReaderAndTakesNoInput) {
+    const ComApartment com;
+    PostMessageW(slider(), WM_KEYDOWN, VK_END, 0);
+    PostMessageW(slider(), WM_KEYUP, VK_END, 0xc0000001);
+    std::atomic<bool> pausing = true;
+    std::atomic<bool> done = false;
+    bool answeredInPause = false;
+    std::wstring value;
+    HRESULT setAnswer = E_FAIL;
+    HWND trackbar = slider();
+    std::thread reader([&] {
+        {
+            const ComApartment readerCom;
+            if (IAccessible* object = objectOf(trackbar)) {
+                value = textOf(object, &IAccessible::get_accValue);
+                BSTR position = SysAllocString(L"5000");
+                setAnswer = object->put_accValue(childId(CHILDID_SELF), position);
+                SysFreeString(position);
+                answeredInPause = pausing;
+                object->Release();
+            }
+        }
+        done = true;
+    });
+    pause(1500);
+    pausing = false;
+    EXPECT_EQ(sliderPosition(), 0) << "input was taken during the pause";
+    EXPECT_TRUE(takeWaitingEvents().empty()) << "the pause made an event";
+    // The reader's last calls, should they come after the pause.
+    while (!done) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    reader.join();
+    EXPECT_TRUE(answeredInPause) << "the screen reader waited for the pause to end";
+    EXPECT_EQ(value, L"0");
+    EXPECT_EQ(setAnswer, S_OK);
+    // The key and the value, which waited, in their order.
+    EXPECT_EQ(waitForEvent(), Event::SliderChanged);
+    EXPECT_EQ(sliderPosition(), 5000);
+}
+
+// A screen reader may hold the objects past the window's end: each of them
+// then answers that it is no longer connected, and goes when let go.
+TEST_F(MainWindow, ObjectsHeldPastTheWindowsEndFailCleanlyAndGo) {
+    const ComApartment com;
+    IAccessible* windowObject = objectOf(window());
+    IAccessible* sliderObject = objectOf(slider());
+    ASSERT_NE(windowObject, nullptr);
+    ASSERT_NE(sliderObject, nullptr);
+    ASSERT_EQ(textOf(sliderObject, &IAccessible::get_accName), L"Zugposition");
+    destroyMainWindow();
+
+    for (const auto& [which, object] :
+         {std::pair{"window", windowObject}, std::pair{"slider", sliderObject}}) {
+        BSTR text = nullptr;
+        VARIANT number{};
+        LONG count = 0;
+        IDispatch* parent = nullptr;
+        LONG left = 0, top = 0, width = 0, height = 0;
+        BSTR position = SysAllocString(L"5");
+        const struct {
+            const char* call;
+            HRESULT answer;
+        } calls[] = {
+            {"get_accName", object->get_accName(childId(CHILDID_SELF), &text)},
+            {"get_accValue", object->get_accValue(childId(CHILDID_SELF), &text)},
+            {"get_accDescription", object->get_accDescription(childId(CHILDID_SELF), &text)},
+            {"get_accRole", object->get_accRole(childId(CHILDID_SELF), &number)},
+            {"get_accState", object->get_accState(childId(CHILDID_SELF), &number)},
+            {"get_accChildCount", object->get_accChildCount(&count)},
+            {"get_accParent", object->get_accParent(&parent)},
+            {"get_accFocus", object->get_accFocus(&number)},
+            {"accLocation",
+             object->accLocation(&left, &top, &width, &height, childId(CHILDID_SELF))},
+            {"put_accValue", object->put_accValue(childId(CHILDID_SELF), position)},
+        };
+        SysFreeString(position);
+        for (const auto& call : calls)
+            EXPECT_EQ(call.answer, CO_E_OBJNOTCONNECTED) << which << " " << call.call;
+        EXPECT_EQ(text, nullptr) << which;
+        EXPECT_EQ(parent, nullptr) << which;
+        EXPECT_TRUE(takeWaitingEvents().empty()) << which;
+        EXPECT_EQ(object->Release(), 0u) << "the " << which << "'s object is still held";
+    }
+}
+
+// Where the program cannot serve its objects, assistive technology gets the
+// system's stand-ins for the window, which know no picture, and nothing
+// fails: without the accessibility DLL, and on a thread of the multithreaded
+// apartment, which the objects are not made for (COM's own threads would
+// call them at any time).
+HMODULE WINAPI refuseAccessibilityLibrary(LPCWSTR name, HANDLE file, DWORD flags) {
+    if (name != nullptr && std::wstring(name).find(L"oleacc") != std::wstring::npos) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return ImportStandIn::real<decltype(&LoadLibraryExW)>()(name, file, flags);
+}
+
+struct WithoutObjects {
+    const char* name;
+    DWORD apartment;
+    bool withoutAccessibilityLibrary;
+};
+
+void PrintTo(const WithoutObjects& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class MainWindowWithoutObjects : public MainWindow,
+                                 public testing::WithParamInterface<WithoutObjects> {};
+
+TEST_P(MainWindowWithoutObjects, IsTheSystemsPlainClientToAssistiveTechnology) {
+    CoInitializeEx(nullptr, GetParam().apartment);
+    std::optional<ImportStandIn> refusing;
+    if (GetParam().withoutAccessibilityLibrary) {
+        refusing.emplace(L"kernel32.dll", "LoadLibraryExW", asImport(refuseAccessibilityLibrary));
+        ASSERT_TRUE(*refusing) << "the program loads DLLs through no import slot";
+    }
+    IAccessible* object = objectOf(window());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(roleOf(object), ROLE_SYSTEM_CLIENT) << "the program's own object was served";
+    LONG count = 0;
+    object->get_accChildCount(&count);
+    for (LONG child = 1; child <= count; ++child)
+        EXPECT_NE(textOf(object, &IAccessible::get_accName, child), L"Strecke");
+    object->Release();
+    refusing.reset();
+    CoUninitialize();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowWithoutObjects,
+    testing::Values(WithoutObjects{"WithoutOleacc", COINIT_APARTMENTTHREADED, true},
+                    WithoutObjects{"InTheMultithreadedApartment", COINIT_MULTITHREADED, false}),
+    [](const testing::TestParamInfo<WithoutObjects>& info) { return info.param.name; });
 
 TEST_F(MainWindow, CloseRequestLeavesTheWindowInPlace) {
     PostMessageW(window(), WM_CLOSE, 0, 0);

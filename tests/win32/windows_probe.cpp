@@ -25,11 +25,34 @@
 //                                description as read on the announcement, and
 //                                ends after COUNT of them (exit code 0) or 15 s
 //                                (exit code 1)
+//   windows_probe set TITLE VALUE
+//                                sets the value of the slider in the window with
+//                                this title through MSAA, as voice control or a
+//                                braille display does, and prints the answer
+//   windows_probe interject POSITION
+//                                listens for announcements as `follow` does; on
+//                                one of a slider at POSITION it posts Home to
+//                                that slider at once, asks for its position with
+//                                a message 20 ms later, within the pause that
+//                                follows the announcement, and prints "position
+//                                N"; or "late" when the announcement came too
+//                                late for that. Ends after the first "position"
+//                                (exit code 0) or 15 s (exit code 1)
+//   windows_probe latency TITLE RUNS
+//                                presses End and Home in turn on the slider of
+//                                the window with this title, RUNS times, reads
+//                                the slider's value and description when it
+//                                announces the new description, and prints the
+//                                milliseconds from each key to that answer and
+//                                their median
 //   windows_probe desktop        brings up Wine's desktop on its display, says
 //                                "ready" and keeps it there until the session
 //                                ends: otherwise the first program with windows
 //                                would start it on its own display, and it would
 //                                go when that program ends
+#include "platform/win32/accessible_id.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +60,8 @@
 #include <string>
 #include <vector>
 #include <windows.h>
-// The accessibility calls need the types above.
+// The accessibility calls and the trackbar's class name need the types above.
+#include <commctrl.h>
 #include <oleacc.h>
 
 namespace {
@@ -110,9 +134,7 @@ int startMaximised(const char* program) {
     return static_cast<int>(exitCode);
 }
 
-// From the interface's declaration: MinGW-w64's liboleacc.a gives
-// IID_IAccessible the bytes of an import thunk.
-const GUID& kAccessibleId = __uuidof(IAccessible);
+using platform::win32::kAccessibleId;
 
 std::string utf8(const wchar_t* text) {
     if (text == nullptr)
@@ -290,6 +312,156 @@ void CALLBACK announce(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG ch
     ++followed;
 }
 
+// The slider of the top-level window with this title, as assistive
+// technology finds it, or null.
+IAccessible* sliderObject(const char* title) {
+    HWND window = findWindow(title);
+    HWND slider =
+        window != nullptr ? FindWindowExW(window, nullptr, TRACKBAR_CLASSW, nullptr) : nullptr;
+    IAccessible* object = nullptr;
+    if (slider != nullptr)
+        AccessibleObjectFromWindow(slider, static_cast<DWORD>(OBJID_CLIENT), kAccessibleId,
+                                   reinterpret_cast<void**>(&object));
+    if (object == nullptr)
+        std::printf("no slider object\n");
+    return object;
+}
+
+int setValue(const char* title, const char* value) {
+    IAccessible* slider = sliderObject(title);
+    if (slider == nullptr)
+        return 1;
+    std::wstring text(value, value + std::strlen(value));
+    BSTR given = SysAllocString(text.c_str());
+    const HRESULT result = slider->put_accValue(childId(CHILDID_SELF), given);
+    SysFreeString(given);
+    std::printf("answer 0x%08lx\n", static_cast<unsigned long>(result));
+    slider->Release();
+    return 0;
+}
+
+// Handles this thread's messages, announcements included, until `done` or
+// the time is up; says whether `done` came.
+template <typename Done> bool pumpUntil(Done done, DWORD milliseconds) {
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    while (!done() && GetTickCount64() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    return done();
+}
+
+double milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 /
+           static_cast<double>(frequency.QuadPart);
+}
+
+// When the slider's answer to an announcement came.
+bool answered = false;
+LARGE_INTEGER answeredAt{};
+
+void CALLBACK answerAnnouncement(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG childId,
+                                 DWORD, DWORD) {
+    IAccessible* object = nullptr;
+    VARIANT child{};
+    if (AccessibleObjectFromEvent(window, static_cast<DWORD>(objectId), static_cast<DWORD>(childId),
+                                  &object, &child) == S_OK &&
+        object != nullptr && child.vt == VT_I4) {
+        textOf(object, child.lVal, &IAccessible::get_accValue);
+        textOf(object, child.lVal, &IAccessible::get_accDescription);
+        QueryPerformanceCounter(&answeredAt);
+        answered = true;
+    }
+    if (object != nullptr)
+        object->Release();
+}
+
+int measureLatency(const char* title, int runs) {
+    HWND window = findWindow(title);
+    HWND slider =
+        window != nullptr ? FindWindowExW(window, nullptr, TRACKBAR_CLASSW, nullptr) : nullptr;
+    if (slider == nullptr)
+        return 1;
+    HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                        answerAnnouncement, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    if (hook == nullptr)
+        return 1;
+    std::vector<double> latencies;
+    for (int run = 0; run < runs; ++run) {
+        // Whatever came before is over, the pause after it included.
+        pumpUntil([] { return false; }, 400);
+        answered = false;
+        const WPARAM key = run % 2 == 0 ? VK_END : VK_HOME;
+        LARGE_INTEGER pressed{};
+        QueryPerformanceCounter(&pressed);
+        PostMessageW(slider, WM_KEYDOWN, key, 0);
+        PostMessageW(slider, WM_KEYUP, key, 0xc0000001);
+        if (!pumpUntil([] { return answered; }, 3000)) {
+            std::printf("run %d: no answer\n", run + 1);
+            continue;
+        }
+        latencies.push_back(milliseconds(pressed, answeredAt));
+        std::printf("run %d: %.1f ms\n", run + 1, latencies.back());
+    }
+    UnhookWinEvent(hook);
+    if (latencies.empty())
+        return 1;
+    std::sort(latencies.begin(), latencies.end());
+    const std::size_t middle = latencies.size() / 2;
+    const double median = latencies.size() % 2 == 1
+                              ? latencies[middle]
+                              : (latencies[middle - 1] + latencies[middle]) / 2;
+    std::printf("median %.1f ms of %zu\n", median, latencies.size());
+    return 0;
+}
+
+DWORD_PTR interjectAt = 0;
+bool interjected = false;
+
+// No COM here: it is quick enough for the pause, and an announcement that
+// came while a hook runs would not reach it (Wine calls no hook within
+// itself).
+void CALLBACK interject(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD, DWORD time) {
+    DWORD_PTR position = 0;
+    if (interjected ||
+        !SendMessageTimeoutW(window, TBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &position) ||
+        position != interjectAt)
+        return;
+    // The pause of 100 ms began with the announcement.
+    if (GetTickCount() - time > 50) {
+        std::printf("late\n");
+        std::fflush(stdout);
+        return;
+    }
+    PostMessageW(window, WM_KEYDOWN, VK_HOME, 0);
+    PostMessageW(window, WM_KEYUP, VK_HOME, 0xc0000001);
+    // Time enough for a wait that wrongly takes input to take the key.
+    Sleep(20);
+    SendMessageTimeoutW(window, TBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &position);
+    std::printf("position %lu\n", static_cast<unsigned long>(position));
+    std::fflush(stdout);
+    interjected = true;
+}
+
+int interjectOnce(DWORD_PTR position) {
+    interjectAt = position;
+    HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                        interject, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    if (hook == nullptr)
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const bool done = pumpUntil([] { return interjected; }, 15000);
+    UnhookWinEvent(hook);
+    return done ? 0 : 1;
+}
+
 int follow(LONG count) {
     // Every process: the one program of the session that announces anything
     // may start after this.
@@ -331,6 +503,16 @@ int main(int argc, char** argv) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         return follow(std::atoi(argv[2]));
     }
+    if (argc == 4 && std::strcmp(argv[1], "set") == 0) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        return setValue(argv[2], argv[3]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "interject") == 0)
+        return interjectOnce(static_cast<DWORD_PTR>(std::atoi(argv[2])));
+    if (argc == 4 && std::strcmp(argv[1], "latency") == 0) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        return measureLatency(argv[2], std::atoi(argv[3]));
+    }
     if (argc == 2 && std::strcmp(argv[1], "desktop") == 0) {
         if (GetDesktopWindow() == nullptr)
             return 1;
@@ -339,6 +521,7 @@ int main(int argc, char** argv) {
         Sleep(INFINITE);
     }
     std::fprintf(stderr, "usage: windows_probe open FILE | window TITLE | maximise TITLE | "
-                         "maximised PROGRAM | accessible TITLE | follow COUNT | desktop\n");
+                         "maximised PROGRAM | accessible TITLE | follow COUNT | set TITLE VALUE | "
+                         "interject POSITION | latency TITLE RUNS | desktop\n");
     return 2;
 }
