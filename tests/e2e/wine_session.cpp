@@ -13,7 +13,7 @@ std::string missingWineSession() {
         return "no Wine session: WINEPREFIX names no prepared prefix (tools/run-tests.sh makes "
                "one)";
     if (std::getenv("WINE_DISPLAY") == nullptr)
-        return "no Wine session: WINE_DISPLAY names not the display of its desktop "
+        return "no Wine session: WINE_DISPLAY does not name the display of its desktop "
                "(tools/run-tests.sh exports it)";
     return {};
 }
