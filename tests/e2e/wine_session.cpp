@@ -29,12 +29,12 @@ ChildProcess::Options underWine(const std::vector<std::string>& command,
     return options;
 }
 
-Finished runToEnd(ChildProcess::Options options, const fs::path& outputFile) {
+Finished runToEnd(ChildProcess::Options options, const fs::path& outputFile, Milliseconds timeout) {
     fs::remove(outputFile);
     options.outputFile = outputFile;
     ChildProcess process(options);
     Finished finished;
-    if (process.waitForExit(kStartTimeout))
+    if (process.waitForExit(timeout))
         finished.exitCode = process.exitCode();
     finished.output = readFile(outputFile);
     return finished;
@@ -68,7 +68,8 @@ bool restartDesktop(const std::string& display, const fs::path& scratch) {
                          WINE_SESSION_SCRIPT, WINDOWS_PROBE};
     options.environment = {{"DISPLAY", display.empty() ? std::string(own) : display}};
     options.unsetEnvironment = {"WAYLAND_DISPLAY"};
-    Finished finished = runToEnd(options, scratch / "desktop-restart.log");
+    // Measured: 6-10 s on 8 cores under a load of 20-28.
+    Finished finished = runToEnd(options, scratch / "desktop-restart.log", 40s);
     return finished.exitCode == 0;
 }
 

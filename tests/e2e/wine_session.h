@@ -25,7 +25,8 @@ struct Finished {
     std::optional<int> exitCode;
     std::string output;
 };
-Finished runToEnd(ChildProcess::Options options, const std::filesystem::path& outputFile);
+Finished runToEnd(ChildProcess::Options options, const std::filesystem::path& outputFile,
+                  Milliseconds timeout = kStartTimeout);
 
 // The name by which Windows programs under Wine know a file of this machine.
 std::string windowsPath(const std::filesystem::path& path);
