@@ -85,6 +85,7 @@ void ViewerTest::closeAndExpectExitZero(ChildProcess& viewer, unsigned long wind
 }
 
 void ViewerTest::expectSecondInstanceShowsTheBox() {
+    ASSERT_NO_FATAL_FAILURE(prepareForTwoPrograms());
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& first = startViewer();
     unsigned long window = waitForViewerWindow(first);

@@ -87,8 +87,11 @@ class ViewerTest : public testing::Test {
     // checks that the window stands centred, given the X window that shows
     // its client area;
     virtual void expectCentred(const WindowGeometry& clientArea) = 0;
-    // checks that another program is refused the table file, or is not.
+    // checks that another program is refused the table file, or is not;
     virtual void expectTableHeld(bool held) = 0;
+    // prepares for a second program whose window takes the foreground from
+    // the first one's.
+    virtual void prepareForTwoPrograms() {}
 
   private:
     std::unique_ptr<TemporaryDirectory> scratch_;

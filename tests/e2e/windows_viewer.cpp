@@ -40,6 +40,12 @@ void WindowsViewerTest::TearDown() {
     follower_.reset();
     if (resolutionChanged_)
         setWindowsResolution(0, scratch());
+    // Back on the session's display, with the resolution taken back, before
+    // this display goes.
+    if (desktopMoved_) {
+        EXPECT_TRUE(restartDesktop("", scratch())) << "the session's desktop did not come back:\n"
+                                                   << readFile(scratch() / "desktop-restart.log");
+    }
     ViewerTest::TearDown();
 }
 
@@ -58,6 +64,18 @@ void WindowsViewerTest::setResolution(int dotsPerInch) {
         return;
     resolutionChanged_ = true;
     ASSERT_TRUE(setWindowsResolution(dotsPerInch, scratch()));
+    moveDesktopHere();
+}
+
+void WindowsViewerTest::prepareForTwoPrograms() {
+    moveDesktopHere();
+}
+
+void WindowsViewerTest::moveDesktopHere() {
+    desktopMoved_ = true;
+    ASSERT_TRUE(restartDesktop(server().displayName(), scratch()))
+        << "the desktop did not start on this test's display:\n"
+        << readFile(scratch() / "desktop-restart.log");
 }
 
 void WindowsViewerTest::expectCentred(const WindowGeometry& clientArea) {

@@ -31,13 +31,18 @@ class WindowsViewerTest : public ViewerTest {
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override;
     // None: Wine runs in no prefix but its owner's.
     std::optional<UserAndGroup> unprivilegedUser(std::string& why) override;
-    // A setting of the whole Wine session, taken back when the test ends.
+    // A setting of the whole Wine session, taken back when the test ends;
+    // the desktop comes to this test's display to take it.
     void setResolution(int dotsPerInch) override;
     // What Windows reports: the outer window, frame and caption included, is
     // centred, and the client area is where the X window shows it.
     void expectCentred(const WindowGeometry& clientArea) override;
     // Opening the table as another Windows program does.
     void expectTableHeld(bool held) override;
+    // The desktop comes to this test's display, as on a user's screen: each
+    // change of the foreground has Wine 10 reset the pointer's confinement
+    // through the desktop's X window.
+    void prepareForTwoPrograms() override;
 
     // Runs windows_probe.exe to its end in the working directory, on this
     // test's display.
@@ -56,7 +61,11 @@ class WindowsViewerTest : public ViewerTest {
     std::string followed();
 
   private:
+    // The session's desktop, restarted on this test's display until the end.
+    void moveDesktopHere();
+
     bool resolutionChanged_ = false;
+    bool desktopMoved_ = false;
     std::optional<ChildProcess> follower_;
 };
 

@@ -12,6 +12,9 @@ std::string missingWineSession() {
     if (prefix == nullptr || !fs::is_directory(prefix))
         return "no Wine session: WINEPREFIX names no prepared prefix (tools/run-tests.sh makes "
                "one)";
+    if (std::getenv("WINE_DISPLAY") == nullptr)
+        return "no Wine session: WINE_DISPLAY does not name the display of its desktop "
+               "(tools/run-tests.sh exports it)";
     return {};
 }
 
@@ -26,12 +29,12 @@ ChildProcess::Options underWine(const std::vector<std::string>& command,
     return options;
 }
 
-Finished runToEnd(ChildProcess::Options options, const fs::path& outputFile) {
+Finished runToEnd(ChildProcess::Options options, const fs::path& outputFile, Milliseconds timeout) {
     fs::remove(outputFile);
     options.outputFile = outputFile;
     ChildProcess process(options);
     Finished finished;
-    if (process.waitForExit(kStartTimeout))
+    if (process.waitForExit(timeout))
         finished.exitCode = process.exitCode();
     finished.output = readFile(outputFile);
     return finished;
@@ -53,6 +56,20 @@ bool setWindowsResolution(int dotsPerInch, const fs::path& scratch) {
                    "REG_DWORD", "/d",        std::to_string(dotsPerInch),
                    "/f"};
     Finished finished = runToEnd(underWine(command, ""), scratch / "reg.log");
+    return finished.exitCode == 0;
+}
+
+bool restartDesktop(const std::string& display, const fs::path& scratch) {
+    const char* own = std::getenv("WINE_DISPLAY");
+    if (own == nullptr)
+        return false;
+    ChildProcess::Options options;
+    options.arguments = {BASH_PROGRAM, "-c", "source \"$0\" && restart_wine_desktop \"$1\"",
+                         WINE_SESSION_SCRIPT, WINDOWS_PROBE};
+    options.environment = {{"DISPLAY", display.empty() ? std::string(own) : display}};
+    options.unsetEnvironment = {"WAYLAND_DISPLAY"};
+    // Measured: 6-10 s on 8 cores under a load of 20-28.
+    Finished finished = runToEnd(options, scratch / "desktop-restart.log", 40s);
     return finished.exitCode == 0;
 }
 

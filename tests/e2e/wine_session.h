@@ -25,14 +25,21 @@ struct Finished {
     std::optional<int> exitCode;
     std::string output;
 };
-Finished runToEnd(ChildProcess::Options options, const std::filesystem::path& outputFile);
+Finished runToEnd(ChildProcess::Options options, const std::filesystem::path& outputFile,
+                  Milliseconds timeout = kStartTimeout);
 
 // The name by which Windows programs under Wine know a file of this machine.
 std::string windowsPath(const std::filesystem::path& path);
 
 // Sets the resolution that Windows programs started from now on read, as the
-// display settings do; 0 takes the setting away (96 dpi).
+// display settings do; 0 takes the setting away (96 dpi). Wine 10 takes it
+// only with a desktop started after it (restartDesktop).
 bool setWindowsResolution(int dotsPerInch, const std::filesystem::path& scratch);
+
+// Ends every program of the session and starts its desktop again on
+// `display`, with the resolution set now (tools/lib/wine-session.sh says why);
+// an empty display is the session's own. True once the desktop is there.
+bool restartDesktop(const std::string& display, const std::filesystem::path& scratch);
 
 // With `on`, Wine draws the frames of the windows of programs started from
 // now on and places and sizes their X windows itself, as it does under no

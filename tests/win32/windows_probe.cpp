@@ -487,6 +487,10 @@ int follow(LONG count) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Geometry in device pixels, as the viewer (declared aware in its
+    // manifest) sees it: a program that declares nothing gets every size
+    // scaled from 96 dpi to the screen's resolution.
+    SetProcessDPIAware();
     if (argc == 3 && std::strcmp(argv[1], "open") == 0)
         return openForReading(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)

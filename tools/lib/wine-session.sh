@@ -16,6 +16,14 @@
 # and holds it until the end; otherwise the first program with windows starts
 # the desktop on its own display, and it goes when that program's X server does.
 #
+#   restart_wine_desktop DESKTOP_HOLDER
+# ends every program of the session (WINEPREFIX) and brings the desktop up
+# again on DISPLAY. Wine 10 fixes the screen resolution when the desktop
+# starts, and keeps the pointer's confinement window on the desktop's X
+# display, whose id a program on another display would use on its own: a test
+# that sets the resolution, or whose programs take the foreground from each
+# other, has the desktop restarted on its own display, and back at its end.
+#
 #   end_wine_session
 # ends this session's server, its processes and its Xvfb, and removes the
 # prefix and the server's folder of sockets (and /run/user/UID/wine when the
@@ -55,18 +63,31 @@ start_wine_session() {
     LC_ALL=C.UTF-8 wineserver -p </dev/null >/dev/null 2>&1
     LC_ALL=C.UTF-8 wine cmd /c exit </dev/null >/dev/null 2>&1
     if [ -n "$holder" ]; then
-        LC_ALL=C.UTF-8 wine "$holder" desktop </dev/null >"$WINE_SESSION_DIR/desktop.log" 2>&1 &
-        local ready=""
-        for _ in $(seq 600); do
-            grep -q ready "$WINE_SESSION_DIR/desktop.log" && ready=1 && break
-            sleep 0.05
-        done
-        if [ -z "$ready" ]; then
-            echo "Wine's desktop did not come up" >&2
-            return 1
-        fi
+        start_wine_desktop "$holder" || return 1
     fi
     if [ -n "$outer_display" ]; then export DISPLAY="$outer_display"; else unset DISPLAY; fi
+}
+
+restart_wine_desktop() {
+    LC_ALL=C.UTF-8 wineserver -k </dev/null >/dev/null 2>&1 || true
+    LC_ALL=C.UTF-8 wineserver -w </dev/null >/dev/null 2>&1 || true
+    LC_ALL=C.UTF-8 wineserver -p </dev/null >/dev/null 2>&1
+    start_wine_desktop "$1"
+}
+
+# The holder on DISPLAY, detached from every pipe, its output beside the
+# prefix; it starts the session's services too.
+start_wine_desktop() {
+    local log
+    log="$(dirname "$WINEPREFIX")/desktop.log"
+    rm -f "$log"
+    LC_ALL=C.UTF-8 wine "$1" desktop </dev/null >"$log" 2>&1 &
+    for _ in $(seq 600); do
+        grep -q ready "$log" && return 0
+        sleep 0.05
+    done
+    echo "Wine's desktop did not come up" >&2
+    return 1
 }
 
 end_wine_session() {
