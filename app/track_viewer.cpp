@@ -4,16 +4,37 @@
 #include "platform/backend.h"
 #include "trackview/track_view.h"
 #include "trackview/train_description.h"
+#include "trackview/train_position.h"
 #include "waypoints/waypoint_file.h"
 #include "waypoints/waypoint_table.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
-// The description comes from the same computation as the marker, so the
-// words never tell another place than the picture shows.
+namespace {
+
+// The slider's description as last given to the platform.
+std::string sliderDescription;
+
+// A screen reader speaks every description it is told of, so an unchanged one
+// is not given again.
+void describeSlider(std::string text) {
+    if (text == sliderDescription)
+        return;
+    sliderDescription = std::move(text);
+    platform::setSliderDescription(sliderDescription.c_str());
+}
+
+} // namespace
+
+// The train is located once, for the marker and the words alike, so the
+// description never tells another place than the picture shows, and tells it
+// also where no picture could be made.
 void showTrain(int position, int maximum) {
-    const std::optional<TrainLocation> train = drawTrackView(position, maximum);
-    platform::setSliderDescription(describeTrain(train, lastIndex).c_str());
+    const std::optional<TrainLocation> train = trainOnTrack(position, maximum);
+    drawTrackView(train);
+    describeSlider(describeTrain(train, lastIndex));
 }
 
 namespace {
@@ -43,6 +64,7 @@ int runTrackViewer() {
         platform::showMessageBox("Information", "Konnte Datei nicht öffnen zum Schreiben!");
         return 0;
     }
+    sliderDescription.clear();
     platform::createMainWindow("Wegpunkte", "Strecke", kClientWidth, kClientHeight);
     platform::createSlider("Zugposition", kSliderLeft, kSliderTop, kSliderWidth, kSliderHeight, 0,
                            kSliderMaximum);

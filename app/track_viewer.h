@@ -5,5 +5,5 @@
 int runTrackViewer();
 
 // One step of the run's drawing: the picture for the slider position, and the
-// slider's description saying where the train now stands.
+// slider's description saying where the train now stands, where that changed.
 void showTrain(int position, int maximum);

@@ -173,7 +173,7 @@ void markerAlone(benchmark::State& state) {
         if (!platform::openDrawingContext())
             break;
         platform::useOutlinesAndTransparentText();
-        drawTrainMarker(position, 10000);
+        drawTrainMarker(locateTrain(position, 10000));
         platform::closeDrawingContext();
         position = (position + 997) % 10001;
         benchmark::ClobberMemory();

@@ -33,19 +33,24 @@ void endPlatform();
 // the primary screen, shown and active with its client area cleared when this
 // returns. A close request posts an event and leaves the window on the screen.
 // Its picture (see picture.h) covers the whole client area, above the slider.
-// Assistive technology sees a window named by its title, and the picture as
-// an image named `pictureName`.
+// Assistive technology sees a window named by its title whose children are,
+// in this order, the picture, an image named `pictureName`, and the slider.
 void createMainWindow(const char* title, const char* pictureName, int clientWidth,
                       int clientHeight);
 // A horizontal slider in the main window, thumb at `minimum`, named `name` for
 // assistive technology. It has the keyboard focus whenever the window is
-// active, from the window's first showing on.
+// active, from the window's first showing on. Assistive technology may set its
+// value: the backend takes it as slider_value.h says, moves the thumb there
+// and posts one slider notification, as a key does; a value refused there
+// changes nothing.
 void createSlider(const char* name, int left, int top, int width, int height, int minimum,
                   int maximum);
 int sliderPosition();
 int sliderMaximum();
 // What the slider's position shows, in words, for assistive technology: the
-// slider's description, announced as changed where it changes.
+// slider's description, announced as changed on every call, so the caller
+// gives a text only when it differs from the last. A text given before
+// assistive technology connects is announced once it does.
 void setSliderDescription(const char* text);
 // Removes the window and its picture, at the end of a run.
 void destroyMainWindow();
@@ -54,7 +59,9 @@ void destroyMainWindow();
 
 // Blocks, without polling, until an event is there and takes it.
 Event waitForEvent();
-// Blocks the thread; input arriving meanwhile waits for the next wait.
+// Blocks the thread; input arriving meanwhile waits for the next wait, and
+// no event is posted. Where the platform delivers them apart from input, the
+// questions of assistive technology are answered meanwhile.
 void pause(int milliseconds);
 
 // Message box.

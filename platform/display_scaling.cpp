@@ -12,10 +12,6 @@ void setDisplayResolution(DisplayResolution read) {
     resolution = read;
 }
 
-DisplayResolution displayResolution() {
-    return resolution;
-}
-
 int toDevicePixels(int units, double dotsPerInch) {
     return static_cast<int>(std::lround(units * dotsPerInch / 96.0));
 }

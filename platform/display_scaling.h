@@ -9,7 +9,6 @@ struct DisplayResolution {
     double y = 96.0;
 };
 void setDisplayResolution(DisplayResolution resolution);
-DisplayResolution displayResolution();
 
 // A length in 1/96 inch as whole device pixels at the given resolution,
 // rounded to nearest with halves away from zero.

@@ -1,13 +1,17 @@
 #include "platform/display_scaling.h"
 #include "platform/event_queue.h"
 #include "platform/exact_division.h"
+#include "platform/slider_value.h"
 #include "platform/window_placement.h"
 #include "support/waiting_events.h"
 
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -64,6 +68,52 @@ TEST(DisplayScaling, ConvertsARectangleAcrossAndDownWithTheirOwnResolutions) {
         EXPECT_EQ(scaled.height, c.expected.height) << c.resolution.x << " x " << c.resolution.y;
     }
     platform::setDisplayResolution({});
+}
+
+// What assistive technology sets as the slider's value, as text (MSAA) or as a
+// number (AT-SPI), on the slider's range 0 to 10000.
+struct SetValueCase {
+    std::string_view text;
+    std::optional<int> expected;
+};
+
+TEST(SliderValue, HeldToTheRangeRoundedOrRefusedAsNoNumber) {
+    const SetValueCase cases[] = {
+        {"2500", 2500},
+        {" 2500\t", 2500},
+        {"+7", 7},
+        {"0", 0},
+        {"10000", 10000},
+        {"2500.5", 2501},
+        {"2500.49", 2500},
+        {"-0.5", 0},
+        {"10001", 10000},
+        {"-3", 0},
+        {"99999999999999999999", 10000},
+        {".5", 1},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"abc", std::nullopt},
+        {"25x", std::nullopt},
+        {"2 5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"0x10", std::nullopt},
+        {"+", std::nullopt},
+        {"+-5", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const SetValueCase& c : cases)
+        EXPECT_EQ(platform::sliderValueFromText(c.text, 0, 10000), c.expected)
+            << '"' << c.text << '"';
+
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(platform::sliderValueFromNumber(7.5, 0, 10000), 8);
+    EXPECT_EQ(platform::sliderValueFromNumber(1e300, 0, 10000), 10000);
+    EXPECT_EQ(platform::sliderValueFromNumber(-kInfinity, 0, 10000), 0);
+    EXPECT_EQ(platform::sliderValueFromNumber(kInfinity, 0, 10000), 10000);
+    EXPECT_EQ(platform::sliderValueFromNumber(std::nan(""), 0, 10000), std::nullopt);
 }
 
 struct PlacementCase {

@@ -41,21 +41,32 @@ std::string place(int position) {
     return "Zug 1 zwischen Wegpunkt 1 und 2 von 2";
 }
 
+// The slider's description of where the train stands at position p.
+Calls described(int position) {
+    return {"setSliderDescription \"" + place(position) + "\""};
+}
+
 // The picture for slider position p of 10000, shown while the thumb stands at
-// `thumb`, and then the slider's description of it.
+// `thumb`.
 Calls picture(int position, int thumb) {
     const std::string column = std::to_string(125 + 2 * position);
     return {"text \"Zug 1\" at " + column + ",50", "text \"65km/h\" at " + column + ",64",
-            "show picture, thumb at " + std::to_string(thumb),
-            "setSliderDescription \"" + place(position) + "\""};
+            "show picture, thumb at " + std::to_string(thumb)};
 }
 
+// Whether a redraw puts the train at another place than the picture before:
+// only then is the slider's description given again.
+enum Place { NewPlace, SamePlace };
+
 // One slider change event, taken while the thumb stands at `thumb`.
-Calls redraw(int thumb) {
+Calls redraw(int thumb, Place where) {
     return Calls{"waitForEvent slider change", "sliderPosition " + std::to_string(thumb),
                  "sliderMaximum 10000"} +
-           picture(thumb, thumb) + Calls{"pause 100"};
+           picture(thumb, thumb) + (where == NewPlace ? described(thumb) : Calls{}) +
+           Calls{"pause 100"};
 }
+
+const Calls kFirstPicture = picture(1, 0) + described(1);
 
 const Calls kClose = {"waitForEvent close request", "closeExclusiveFile", "destroyMainWindow"};
 
@@ -77,31 +88,33 @@ const ScriptedRun kRuns[] = {
     // The first picture is the one for position 1 while the thumb stands at 0.
     {"ClosedAtOnce",
      {kTable, {{requestClose()}}},
-     kOpen + kWindow + kLoad + picture(1, 0) + kClose},
-    // The position is read when the event is taken.
+     kOpen + kWindow + kLoad + kFirstPicture + kClose},
+    // The position is read when the event is taken. The train still stands
+    // between the same two waypoints, so the description stays.
     {"OneChange",
      {kTable, {{moveSlider(300)}, {requestClose()}}},
-     kOpen + kWindow + kLoad + picture(1, 0) + redraw(300) + kClose},
+     kOpen + kWindow + kLoad + kFirstPicture + redraw(300, SamePlace) + kClose},
     // Notifications that arrive together make one event, for the newest position.
     {"BurstCountsOnce",
      {kTable, {{moveSlider(100), moveSlider(200), moveSlider(300)}, {requestClose()}}},
-     kOpen + kWindow + kLoad + picture(1, 0) + redraw(300) + kClose},
-    // The end of an action notifies again for the same position: another redraw.
+     kOpen + kWindow + kLoad + kFirstPicture + redraw(300, SamePlace) + kClose},
+    // The end of an action notifies again for the same position: another
+    // redraw, and no description, which would only repeat itself.
     {"EveryEventRedrawsAndPauses",
      {kTable, {{moveSlider(0)}, {moveSlider(0)}, {moveSlider(10000)}, {requestClose()}}},
-     kOpen + kWindow + kLoad + picture(1, 0) + redraw(0) + redraw(0) + redraw(10000) + kClose},
+     kOpen + kWindow + kLoad + kFirstPicture + redraw(0, NewPlace) + redraw(0, SamePlace) +
+         redraw(10000, NewPlace) + kClose},
     // A change waiting before the close request is drawn first.
     {"ChangeThenCloseTogether",
      {kTable, {{moveSlider(5000), requestClose()}}},
-     kOpen + kWindow + kLoad + picture(1, 0) + redraw(5000) + kClose},
+     kOpen + kWindow + kLoad + kFirstPicture + redraw(5000, SamePlace) + kClose},
     // A table without waypoints: the drawing area alone, and the loop as usual.
     {"EmptyFile",
      {"", {{moveSlider(7)}, {requestClose()}}},
      kOpen + kWindow +
          Calls{"readExclusiveFile 0", "show picture, thumb at 0",
                "setSliderDescription \"Keine Wegpunkte\"", "waitForEvent slider change",
-               "sliderPosition 7", "sliderMaximum 10000", "show picture, thumb at 7",
-               "setSliderDescription \"Keine Wegpunkte\"", "pause 100"} +
+               "sliderPosition 7", "sliderMaximum 10000", "show picture, thumb at 7", "pause 100"} +
          kClose},
 };
 
@@ -120,5 +133,17 @@ INSTANTIATE_TEST_SUITE_P(Runs, Shell, testing::ValuesIn(kRuns),
                          [](const testing::TestParamInfo<ScriptedRun>& info) {
                              return std::string(info.param.name);
                          });
+
+// Without a picture nothing is drawn, and the description still says where
+// the train stands: a table with waypoints never reads as one without.
+TEST(ShellWithoutPicture, StillTellsWhereTheTrainIs) {
+    play({kTable, {{moveSlider(10000)}, {requestClose()}}});
+    refusePicture();
+    EXPECT_EQ(runTrackViewer(), 0);
+    const Calls redrawn = {"waitForEvent slider change", "sliderPosition 10000",
+                           "sliderMaximum 10000"};
+    EXPECT_EQ(calls(), kOpen + kWindow + kLoad + described(1) + redrawn + described(10000) +
+                           Calls{"pause 100"} + kClose);
+}
 
 } // namespace

@@ -48,17 +48,21 @@ void drawSegment(const TrackCorner& from, const TrackCorner& to) {
 
 } // namespace
 
-std::optional<TrainLocation> drawTrackView(std::int64_t position, std::int64_t maximum) {
+void drawTrackView(const std::optional<TrainLocation>& train) {
     if (!platform::openDrawingContext())
-        return std::nullopt;
+        return;
     platform::fillRectangle(0, 0, kDrawingWidth, kDrawingHeight, platform::kWhite);
     platform::useOutlinesAndTransparentText();
-    // A table file without any byte leaves no waypoint: the area stays empty.
-    std::optional<TrainLocation> train;
+    // A table file without any byte leaves no waypoint, and so no train: the
+    // area stays empty.
     if (hasWaypoints()) {
         drawTrack(waypointTable, lastIndex);
-        train = drawTrainMarker(position, maximum);
+        if (train)
+            drawTrainMarker(*train);
     }
     platform::closeDrawingContext();
-    return train;
+}
+
+void drawTrackView(std::int64_t position, std::int64_t maximum) {
+    drawTrackView(trainOnTrack(position, maximum));
 }

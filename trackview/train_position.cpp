@@ -52,3 +52,9 @@ TrainLocation locateTrain(std::int64_t position, std::int64_t maximum) {
 TrackPoint trainPosition(std::int64_t position, std::int64_t maximum) {
     return locateTrain(position, maximum).point;
 }
+
+std::optional<TrainLocation> trainOnTrack(std::int64_t position, std::int64_t maximum) {
+    if (!hasWaypoints())
+        return std::nullopt;
+    return locateTrain(position, maximum);
+}

@@ -3,6 +3,7 @@
 #include "waypoints/waypoint_table.h"
 
 #include <cstdint>
+#include <optional>
 
 struct TrackPoint {
     float x;
@@ -35,3 +36,7 @@ TrackPoint trainPosition(const WaypointTable& table, std::uint16_t lastIndex, st
 // The same on the program's table. Needs at least one waypoint.
 TrainLocation locateTrain(std::int64_t position, std::int64_t maximum);
 TrackPoint trainPosition(std::int64_t position, std::int64_t maximum);
+
+// Where the train stands on the program's table; nothing where the table
+// holds no waypoint, so that there is no train.
+std::optional<TrainLocation> trainOnTrack(std::int64_t position, std::int64_t maximum);

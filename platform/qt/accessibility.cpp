@@ -264,8 +264,6 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
 }
 
 void setSliderDescription(QSlider* slider, const QString& text) {
-    if (description(slider) == text)
-        return;
     if (!slider->property(kDescriptionProperty).isValid())
         new AnnounceWhenActive(slider);
     slider->setProperty(kDescriptionProperty, text);

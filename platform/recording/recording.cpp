@@ -18,6 +18,7 @@ recording::Script script;
 std::size_t nextStep = 0;
 std::vector<std::string> record;
 
+bool pictureRefused = false;
 bool windowOpen = false;
 bool sliderMade = false;
 int thumb = 0;
@@ -62,11 +63,15 @@ void play(Script given) {
     Event ignored{};
     while (takeWaitingEvent(ignored)) {
     }
-    windowOpen = sliderMade = fileOpen = false;
+    windowOpen = sliderMade = fileOpen = pictureRefused = false;
     thumb = maximum = 0;
     fileOffset = 0;
     removePicture();
     setTextRenderer({recordText, nullptr});
+}
+
+void refusePicture() {
+    pictureRefused = true;
 }
 
 const std::vector<std::string>& calls() {
@@ -88,11 +93,13 @@ void createMainWindow(const char* title, const char* pictureName, int clientWidt
                       int clientHeight) {
     note("createMainWindow \"" + std::string(title) + "\" " + std::to_string(clientWidth) + "x" +
          std::to_string(clientHeight) + ", picture \"" + pictureName + "\"");
+    windowOpen = true;
+    if (pictureRefused)
+        return;
     const Bounds client = toDevicePixels({0, 0, clientWidth, clientHeight});
     pixels.assign(static_cast<std::size_t>(client.width) * static_cast<std::size_t>(client.height),
                   0);
     setPicture({pixels.data(), client.width, client.height, client.width}, recordShow);
-    windowOpen = true;
 }
 
 void createSlider(const char* name, int left, int top, int width, int height, int minimum,

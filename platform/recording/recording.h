@@ -31,6 +31,9 @@ struct Script {
 // Starts a new record with this script; the event queue starts empty. A wait
 // after the last step records "script ended" and posts a close request.
 void play(Script script);
+// The main window of this record comes without a picture, as when its memory
+// cannot be had: nothing is drawn.
+void refusePicture();
 // Every call so far, one line each, for example "pause 100".
 const std::vector<std::string>& calls();
 

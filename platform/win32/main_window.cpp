@@ -272,10 +272,9 @@ int sliderMaximum() {
 }
 
 void setSliderDescription(const char* text) {
-    std::wstring description = win32::widen(text);
-    if (state.slider == nullptr || description == state.sliderDescription)
+    if (state.slider == nullptr)
         return;
-    state.sliderDescription = std::move(description);
+    state.sliderDescription = win32::widen(text);
     NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, state.slider, OBJID_CLIENT, CHILDID_SELF);
 }
 
