@@ -1,5 +1,8 @@
 #include "platform/qt/accessibility.h"
 
+#include "platform/event_queue.h"
+#include "platform/slider_value.h"
+
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QVersionNumber>
 #include <QWidget>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace platform::qt {
@@ -72,7 +76,22 @@ class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterf
     }
 
     QVariant currentValue() const override { return slider()->value(); }
-    void setCurrentValue(const QVariant& value) override { slider()->setValue(value.toInt()); }
+    // Taken as a key: the thumb moves, and one notification follows.
+    void setCurrentValue(const QVariant& value) override {
+        QSlider* target = slider();
+        bool isNumber = false;
+        const double number = value.toDouble(&isNumber);
+        std::optional<int> position;
+        if (value.typeId() == QMetaType::QString)
+            position = sliderValueFromText(value.toString().toStdString(), target->minimum(),
+                                           target->maximum());
+        else if (isNumber)
+            position = sliderValueFromNumber(number, target->minimum(), target->maximum());
+        if (!position)
+            return;
+        target->setValue(*position);
+        postSliderNotification();
+    }
     QVariant maximumValue() const override { return slider()->maximum(); }
     QVariant minimumValue() const override { return slider()->minimum(); }
     QVariant minimumStepSize() const override { return slider()->singleStep(); }
