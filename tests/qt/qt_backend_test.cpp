@@ -172,9 +172,9 @@ TEST_F(Accessible, WindowListsThePictureAboveTheSliderFirstWithRolesNamesAndDesc
     QAccessibleInterface* slider = frame->child(1);
     ASSERT_TRUE(picture != nullptr && slider != nullptr);
     EXPECT_EQ(picture->role(), QAccessible::Graphic);
-    EXPECT_EQ(picture->text(QAccessible::Name), "Strecke");
+    EXPECT_EQ(picture->text(QAccessible::Name).toStdString(), "Strecke");
     EXPECT_EQ(slider->role(), QAccessible::Slider);
-    EXPECT_EQ(slider->text(QAccessible::Name), "Zugposition");
+    EXPECT_EQ(slider->text(QAccessible::Name).toStdString(), "Zugposition");
     EXPECT_EQ(frame->indexOfChild(picture), 0);
     EXPECT_EQ(frame->indexOfChild(slider), 1);
     EXPECT_EQ(slider->parent()->object(), window);
@@ -190,6 +190,10 @@ struct SetValue {
     QVariant value;
     int position; // -1: refused, nothing changes
 };
+
+void PrintTo(const SetValue& set, std::ostream* out) {
+    *out << set.what;
+}
 
 class ValueSetByAssistiveTechnology : public Accessible,
                                       public testing::WithParamInterface<SetValue> {};
