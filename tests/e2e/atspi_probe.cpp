@@ -17,12 +17,20 @@
 //   atspi_probe set NAME VALUE
 //                      sets the value of the first object named NAME that has
 //                      one, as voice control or a braille display does.
+//   atspi_probe latency ROUNDS
+//                      presses Right and Left in turn, each ROUNDS times,
+//                      through the accessibility bus, and measures the time
+//                      from each press until the first slider's program has
+//                      told its new value and answered a question about it,
+//                      as a screen reader asks before it speaks: one line a
+//                      round in milliseconds, then the median.
 //   atspi_probe switch PROPERTY true|false
 //                      sets org.a11y.Status's PROPERTY (IsEnabled or
 //                      ScreenReaderEnabled) on the session bus, as a screen
 //                      reader or the desktop's setting does when switched.
 // The bus is found as any assistive technology finds it: from the session bus
 // (DBUS_SESSION_BUS_ADDRESS) or the X root window (DISPLAY).
+#include <algorithm>
 #include <atspi/atspi.h>
 #include <csignal>
 #include <cstdio>
@@ -282,6 +290,94 @@ int setValue(AtspiAccessible* desktop, const std::string& name, double value) {
     return 0;
 }
 
+// The first slider below `object`, null if none.
+AtspiAccessible* firstSlider(AtspiAccessible* object, int depth) {
+    if (roleOf(object) == "slider")
+        return static_cast<AtspiAccessible*>(g_object_ref(object));
+    GError* error = nullptr;
+    const gint count = atspi_accessible_get_child_count(object, &error);
+    if (error != nullptr) {
+        g_error_free(error);
+        return nullptr;
+    }
+    AtspiAccessible* found = nullptr;
+    for (gint i = 0; i < count && found == nullptr && depth < 8; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(object, i, &error);
+        if (error != nullptr) {
+            g_error_free(error);
+            error = nullptr;
+        }
+        if (child == nullptr)
+            continue;
+        found = firstSlider(child, depth + 1);
+        g_object_unref(child);
+    }
+    return found;
+}
+
+struct Round {
+    GMainLoop* loop = nullptr;
+    bool told = false;
+};
+
+int latency(AtspiAccessible* desktop, int rounds) {
+    AtspiAccessible* slider = firstSlider(desktop, 0);
+    if (slider == nullptr) {
+        std::fprintf(stderr, "no slider\n");
+        return 1;
+    }
+    Round round;
+    round.loop = g_main_loop_new(nullptr, FALSE);
+    AtspiEventListener* listener = atspi_event_listener_new(
+        [](AtspiEvent* event, void* data) {
+            auto* current = static_cast<Round*>(data);
+            if (roleOf(event->source) == "slider" && !current->told) {
+                current->told = true;
+                g_main_loop_quit(current->loop);
+            }
+            g_boxed_free(ATSPI_TYPE_EVENT, event);
+        },
+        &round, nullptr);
+    atspi_event_listener_register(listener, "object:property-change:accessible-value", nullptr);
+    AtspiValue* value = atspi_accessible_get_value_iface(slider);
+    std::vector<double> times;
+    for (int i = 0; i < 2 * rounds; ++i) {
+        round.told = false;
+        const gint64 start = g_get_monotonic_time();
+        GError* error = nullptr;
+        // Right, then Left.
+        atspi_generate_keyboard_event(i % 2 == 0 ? 0xff53 : 0xff51, nullptr, ATSPI_KEY_SYM, &error);
+        if (error != nullptr) {
+            std::fprintf(stderr, "cannot press a key: %s\n", error->message);
+            return 1;
+        }
+        const guint timeout = g_timeout_add(
+            5000,
+            [](void* loop) {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            round.loop);
+        g_main_loop_run(round.loop);
+        if (round.told)
+            g_source_remove(timeout);
+        atspi_value_get_current_value(value, &error);
+        const double milliseconds = static_cast<double>(g_get_monotonic_time() - start) / 1000.0;
+        if (error != nullptr || !round.told) {
+            std::fprintf(stderr, "round %d: no answer\n", i + 1);
+            return 1;
+        }
+        times.push_back(milliseconds);
+        std::printf("%.1f\n", milliseconds);
+        std::fflush(stdout);
+        // The program draws again when the key is let go, and pauses.
+        g_usleep(400000);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("median %.1f ms of %zu\n", times[times.size() / 2], times.size());
+    return 0;
+}
+
 int setStatus(const char* property, bool on) {
     DBusError error;
     dbus_error_init(&error);
@@ -323,11 +419,12 @@ int main(int argc, char** argv) {
         return serve(argv[2]);
     if (mode == "switch" && argc == 4)
         return setStatus(argv[2], std::string(argv[3]) == "true");
-    const bool valid =
-        ((mode == "tree" || mode == "watch") && argc == 2) || (mode == "set" && argc == 4);
+    const bool valid = ((mode == "tree" || mode == "watch") && argc == 2) ||
+                       (mode == "set" && argc == 4) || (mode == "latency" && argc == 3);
     if (!valid) {
-        std::fprintf(stderr, "usage: atspi_probe tree|watch|set NAME VALUE|serve ADDRESS|"
-                             "switch PROPERTY BOOL\n");
+        std::fprintf(stderr,
+                     "usage: atspi_probe tree|watch|set NAME VALUE|latency ROUNDS|serve ADDRESS|"
+                     "switch PROPERTY BOOL\n");
         return 2;
     }
     if (atspi_init() > 1) {
@@ -342,6 +439,8 @@ int main(int argc, char** argv) {
     int result = 0;
     if (mode == "set")
         result = setValue(desktop, argv[2], std::strtod(argv[3], nullptr));
+    else if (mode == "latency")
+        result = latency(desktop, std::atoi(argv[2]));
     else
         printTree(desktop, 0);
     g_object_unref(desktop);
