@@ -1,6 +1,7 @@
 #include "platform/qt/accessibility.h"
 
 #include "platform/event_queue.h"
+#include "platform/qt/switch_follower.h"
 #include "platform/slider_value.h"
 
 #include <QAccessibleValueInterface>
@@ -209,34 +210,6 @@ class AnnounceWhenActive : public QObject, public QAccessible::ActivationObserve
     QSlider* slider_;
 };
 
-// Qt up to 6.7 reads whether assistive technology is on when its bridge
-// starts and when the launcher of the accessibility bus appears, and reads it
-// again only when the watcher that it keeps for the launcher reports it. So
-// a change of the switch is reported to that watcher, and Qt connects, or
-// goes quiet, as at start.
-class SwitchFollower : public QObject {
-    Q_OBJECT
-  public:
-    SwitchFollower(QObject* parent, QDBusServiceWatcher* qtWatcher)
-        : QObject(parent), qtWatcher_(qtWatcher) {}
-
-  public Q_SLOTS:
-    void statusChanged(const QString& interfaceName) {
-        if (interfaceName != kStatusInterface)
-            return;
-        if (qtWatcher_) {
-            emit qtWatcher_->serviceRegistered(kLauncher);
-            return;
-        }
-        static bool warned = false;
-        warnOnce(warned, "assistive technology was switched on or off, and Qt's accessibility "
-                         "bridge could not be told");
-    }
-
-  private:
-    QPointer<QDBusServiceWatcher> qtWatcher_;
-};
-
 // Qt brings up its accessibility bridge on the first question about it; the
 // bridge's connection keeps a watcher for the launcher among its children.
 QDBusServiceWatcher* startQtsBridgeAndFindItsWatcher() {
@@ -266,6 +239,26 @@ QDBusServiceWatcher* startQtsBridgeAndFindItsWatcher() {
 }
 
 } // namespace
+
+// Qt up to 6.7 reads whether assistive technology is on when its bridge
+// starts and when the launcher of the accessibility bus appears, and reads it
+// again only when the watcher that it keeps for the launcher reports it. So
+// a change of the switch is reported to that watcher, and Qt connects, or
+// goes quiet, as at start.
+SwitchFollower::SwitchFollower(QObject* parent, QDBusServiceWatcher* qtWatcher)
+    : QObject(parent), qtWatcher_(qtWatcher) {}
+
+void SwitchFollower::statusChanged(const QString& interfaceName) {
+    if (interfaceName != kStatusInterface)
+        return;
+    if (qtWatcher_) {
+        emit qtWatcher_->serviceRegistered(kLauncher);
+        return;
+    }
+    static bool warned = false;
+    warnOnce(warned, "assistive technology was switched on or off, and Qt's accessibility "
+                     "bridge could not be told");
+}
 
 QtAccessibilityGaps qtAccessibilityGaps(const QVersionNumber& qtVersion) {
     // Both measured: Qt 6.4 has both gaps, 6.8 neither.
@@ -307,5 +300,3 @@ void followAssistiveTechnology() {
 }
 
 } // namespace platform::qt
-
-#include "accessibility.moc"
