@@ -261,7 +261,10 @@ void SwitchFollower::statusChanged(const QString& interfaceName) {
 }
 
 QtAccessibilityGaps qtAccessibilityGaps(const QVersionNumber& qtVersion) {
-    // Both measured: Qt 6.4 has both gaps, 6.8 neither.
+    // Qt 6.4.2 has both (measured). Qt 6.8.2 sends the text (measured) and
+    // follows the switch itself (its bridge reads PropertiesChanged); the
+    // releases between were not at hand and take this program's paths,
+    // which Qt 6.8 still leaves open.
     const bool before68 = qtVersion < QVersionNumber(6, 8);
     return {before68, before68};
 }
