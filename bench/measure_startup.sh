@@ -8,6 +8,10 @@
 #
 #   bench/measure_startup.sh [--windows WINDOWS_BUILD] [BUILD_DIR] [ROUNDS] [IDLE_SECONDS]
 #
+# With STARTUP_WITH_ACCESSIBILITY_BUS=1 the session also has the launcher of
+# the accessibility bus (at-spi2-core) with assistive technology off, as a
+# desktop has it where no screen reader runs.
+#
 # With --windows the Windows program of WINDOWS_BUILD (a Windows tree built
 # with benchmarks and tests) runs under Wine in a private session instead,
 # beside bench/bare_win32_window.exe, the bare Win32 program with the same
@@ -44,8 +48,10 @@ done
 work=$(mktemp -d /tmp/wegpunkte-startup.XXXXXX)
 XVFB_PID=
 bus_pid=
+launcher_pid=
 cleanup() {
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
     [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
     [ -n "$windows" ] && end_wine_session
     rm -rf "$work"
@@ -74,6 +80,20 @@ export XDG_RUNTIME_DIR="$work/runtime"
 if [ "${STARTUP_WITHOUT_SESSION_BUS:-}" != 1 ] && command -v dbus-daemon >/dev/null; then
     read -r DBUS_SESSION_BUS_ADDRESS bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -s -d ' ')
     export DBUS_SESSION_BUS_ADDRESS
+    if [ "${STARTUP_WITH_ACCESSIBILITY_BUS:-}" = 1 ]; then
+        launcher=
+        for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+            [ -x "$candidate" ] && launcher=$candidate && break
+        done
+        [ -n "$launcher" ] || { echo "missing at-spi-bus-launcher (apt-get install at-spi2-core)" >&2; exit 2; }
+        GSETTINGS_BACKEND=memory "$launcher" --launch-immediately --a11y=0 >"$work/launcher.log" 2>&1 &
+        launcher_pid=$!
+        for _ in $(seq 50); do
+            dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+                org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true && break
+            sleep 0.1
+        done
+    fi
 fi
 
 # Each kind: a name and its working directory; the program follows from the name.

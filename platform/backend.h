@@ -50,7 +50,10 @@ int sliderMaximum();
 // What the slider's position shows, in words, for assistive technology: the
 // slider's description, announced as changed on every call, so the caller
 // gives a text only when it differs from the last. A text given before
-// assistive technology connects is announced once it does.
+// assistive technology connects is announced once it does. Where assistive
+// technology reads the description with the slider's focus, a backend may
+// leave out the announcement while nothing has read the text before, so
+// that a screen reader is told the first text once.
 void setSliderDescription(const char* text);
 // Removes the window and its picture, at the end of a run.
 void destroyMainWindow();

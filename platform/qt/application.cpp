@@ -1,6 +1,7 @@
 #include "platform/backend.h"
 #include "platform/display_scaling.h"
 #include "platform/picture.h"
+#include "platform/qt/accessibility.h"
 #include "platform/qt/text_renderer.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ void startPlatform(const char* programName) {
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     application = std::make_unique<QApplication>(argumentCount, arguments);
+    qt::followAssistiveTechnology();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         setDisplayResolution({screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY()});
     setTextRenderer(qt::textRenderer());

@@ -61,7 +61,8 @@ AccessibleObject parse(const std::string& line) {
 
 } // namespace
 
-AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& displayName)
+AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& displayName,
+                                   bool switchedOn)
     : folder_(folder), displayName_(displayName) {
     fs::create_directories(folder_ / "runtime");
     fs::permissions(folder_ / "runtime", fs::perms::owner_all);
@@ -69,9 +70,13 @@ AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& di
 
     // Assistive technology switched on, as the desktop's setting does.
     ChildProcess::Options launcher;
-    launcher.arguments = {BUS_LAUNCHER_PROGRAM, "--launch-immediately", "--a11y=1"};
+    launcher.arguments = {BUS_LAUNCHER_PROGRAM, "--launch-immediately",
+                          switchedOn ? "--a11y=1" : "--a11y=0"};
     launcher.environment = environment();
     launcher.environment.emplace_back("XDG_RUNTIME_DIR", (folder_ / "runtime").string());
+    // The launcher keeps the switch in the desktop's settings, which this
+    // session has none of: in memory, it stays where a test sets it.
+    launcher.environment.emplace_back("GSETTINGS_BACKEND", "memory");
     launcher.unsetEnvironment = {"AT_SPI_BUS_ADDRESS"};
     if (displayName_.empty())
         launcher.unsetEnvironment.push_back("DISPLAY");
@@ -188,6 +193,28 @@ AccessibilityBus::waitFor(const std::string& role, const std::string& name, Mill
     return found;
 }
 
+void AccessibilityBus::setValue(const std::string& name, double value) {
+    ChildProcess::Options options = probe("set");
+    options.arguments.push_back(name);
+    options.arguments.push_back(std::to_string(value));
+    fs::remove(options.outputFile);
+    ChildProcess setter(options);
+    if (!setter.waitForExit(kReactionTimeout) || !setter.exitedWith(0))
+        throw std::runtime_error("cannot set the value of " + name + ": the probe " +
+                                 setter.describeEnd() + ": " + readFile(options.outputFile));
+}
+
+void AccessibilityBus::switchAssistiveTechnology(const std::string& property, bool on) {
+    ChildProcess::Options options = probe("switch");
+    options.arguments.push_back(property);
+    options.arguments.push_back(on ? "true" : "false");
+    fs::remove(options.outputFile);
+    ChildProcess setter(options);
+    if (!setter.waitForExit(kReactionTimeout) || !setter.exitedWith(0))
+        throw std::runtime_error("cannot switch " + property + ": the probe " +
+                                 setter.describeEnd() + ": " + readFile(options.outputFile));
+}
+
 void AccessibilityBus::startWatching() {
     const ChildProcess::Options options = probe("watch");
     helpers_.emplace_back(options);
@@ -208,6 +235,7 @@ std::vector<std::string> AccessibilityBus::events() {
 
 std::vector<std::string> AccessibilityBus::descriptionsHeard() {
     const std::string type = "object:property-change:accessible-description ";
+    const std::string focus = "object:state-changed:focused 1 ";
     std::vector<std::string> texts;
     for (const std::string& line : events()) {
         // The text is the last thing on the line, in quotes.
@@ -215,7 +243,10 @@ std::vector<std::string> AccessibilityBus::descriptionsHeard() {
         const std::size_t open = close == 0 || close == std::string::npos
                                      ? std::string::npos
                                      : line.rfind('"', close - 1);
-        if (line.compare(0, type.size(), type) == 0 && open != std::string::npos)
+        const bool heard =
+            line.compare(0, type.size(), type) == 0 ||
+            (line.compare(0, focus.size(), focus) == 0 && close > open + 1); // read, not empty
+        if (heard && open != std::string::npos)
             texts.push_back(line.substr(open + 1, close - open - 1));
     }
     return texts;

@@ -29,8 +29,10 @@ struct AccessibleObject {
 // launcher). Programs find them through environment(); both end with the object.
 class AccessibilityBus {
   public:
-    // `displayName` is the X server the launcher announces the bus on, or empty.
-    AccessibilityBus(const std::filesystem::path& folder, const std::string& displayName);
+    // `displayName` is the X server the launcher announces the bus on, or
+    // empty; `switchedOn` whether assistive technology is on from the start.
+    AccessibilityBus(const std::filesystem::path& folder, const std::string& displayName,
+                     bool switchedOn = true);
     ~AccessibilityBus();
     AccessibilityBus(const AccessibilityBus&) = delete;
     AccessibilityBus& operator=(const AccessibilityBus&) = delete;
@@ -55,11 +57,20 @@ class AccessibilityBus {
     std::vector<std::pair<std::string, std::string>> environmentWithTheAddressHeldBack();
     void handOutTheAddress();
 
+    // Sets the value of the first object named `name` that has one, through
+    // AT-SPI, as voice control does.
+    void setValue(const std::string& name, double value);
+    // Switches assistive technology on or off through org.a11y.Status's
+    // `property` (IsEnabled or ScreenReaderEnabled), as the desktop does.
+    void switchAssistiveTechnology(const std::string& property, bool on);
+
     // From now on the events a screen reader follows are written down, one a
-    // line: "type role \"name\" \"text the event carries\"".
+    // line: "type role \"name\" \"text the event carries\"", for a focus
+    // event the description read with it.
     void startWatching();
     std::vector<std::string> events();
-    // The texts of the description events heard so far, in order.
+    // The descriptions heard so far, in order: the texts of the description
+    // events, and the descriptions read with the focus.
     std::vector<std::string> descriptionsHeard();
 
   private:

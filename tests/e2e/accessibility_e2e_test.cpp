@@ -28,12 +28,6 @@ constexpr const char* kAtEnd = "Zug 1 an Wegpunkt 4 von 4";
 constexpr const char* kOneStepBack = "Zug 1 zwischen Wegpunkt 3 und 4 von 4";
 constexpr const char* kAtHome = "Zug 1 an Wegpunkt 1 von 4";
 
-// The event that tells a screen reader following the slider where the train
-// now stands, the text in it.
-std::string descriptionEvent(const std::string& text) {
-    return "object:property-change:accessible-description slider \"Zugposition\" \"" + text + "\"";
-}
-
 std::string listed(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
@@ -50,7 +44,7 @@ class WithAssistiveTechnology : public LinuxViewerTest {
                             "at-spi2-core dbus-daemon)";
         }
         LinuxViewerTest::SetUp();
-        bus_.emplace(scratch() / "a11y", server().displayName());
+        bus_.emplace(scratch() / "a11y", server().displayName(), switchedOnAtStart_);
         // A screen reader listens before the program starts.
         bus_->startWatching();
     }
@@ -92,17 +86,21 @@ class WithAssistiveTechnology : public LinuxViewerTest {
     }
 
     // Waits until the screen reader has heard that the train stands at
-    // `text`, `times` times in all.
+    // `text`, `times` times in all, told by an event or read with the focus.
     bool heardThatTheTrainIs(const std::string& text, long times = 1) {
         return waitUntil(kReactionTimeout, [&] {
-            const auto events = bus().events();
-            return std::count(events.begin(), events.end(), descriptionEvent(text)) >= times;
+            const auto heard = bus().descriptionsHeard();
+            return std::count(heard.begin(), heard.end(), text) >= times;
         });
     }
+
+    // Assistive technology is off when the desktop starts.
+    void switchedOffAtStart() { switchedOnAtStart_ = false; }
 
   private:
     std::optional<AccessibilityBus> bus_;
     bool addressHeldBack_ = false;
+    bool switchedOnAtStart_ = true;
 };
 
 TEST_F(WithAssistiveTechnology, WindowSliderAndPictureCarryRoleNameValueAndWhereTheTrainIs) {
@@ -111,9 +109,14 @@ TEST_F(WithAssistiveTechnology, WindowSliderAndPictureCarryRoleNameValueAndWhere
     const unsigned long window = waitForViewerWindow(viewer);
     ASSERT_NE(window, 0u);
 
-    // The first picture is described, and the change announced.
-    ASSERT_TRUE(sliderDescribing(kAtFirstPicture, 0, kStartTimeout));
+    // The first picture is described, and the screen reader hears it once:
+    // read with the slider when it takes the focus, or announced where the
+    // reader had read the description before. Nothing else reads the tree
+    // until then.
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    ASSERT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
     EXPECT_TRUE(heardThatTheTrainIs(kAtFirstPicture)) << listed(bus().events());
+    ASSERT_TRUE(sliderDescribing(kAtFirstPicture, 0, kStartTimeout));
 
     std::string text;
     const std::vector<AccessibleObject> objects = bus().tree(&text);
@@ -121,12 +124,12 @@ TEST_F(WithAssistiveTechnology, WindowSliderAndPictureCarryRoleNameValueAndWhere
         return object.role == "frame" && object.name == "Wegpunkte";
     });
     ASSERT_NE(frame, objects.end()) << "no frame \"Wegpunkte\":\n" << text;
-    // Its children, in any order: the slider with its value and range, and the picture.
+    // Its children, from the top of the stack down, as on Windows: the
+    // picture, then the slider with its value and range.
     std::vector<std::string> children;
     for (auto child = frame + 1; child != objects.end() && child->depth > frame->depth; ++child)
         if (child->depth == frame->depth + 1)
             children.push_back(describe(*child));
-    std::sort(children.begin(), children.end());
     EXPECT_EQ(children, (std::vector<std::string>{
                             "image \"Strecke\" description=\"\"",
                             std::string("slider \"Zugposition\" description=\"") + kAtFirstPicture +
@@ -190,6 +193,76 @@ TEST_F(WithAssistiveTechnology, ReachedAfterTheFirstPictureTheScreenReaderHearsW
         << listed(bus().events());
     closeAndExpectExitZero(viewer, window);
 }
+
+// Voice control, switch access or a braille display's routing key set the
+// slider's value through AT-SPI: the program takes it as a key, and the
+// picture and the description follow.
+TEST_F(WithAssistiveTechnology, AValueSetThroughAtSpiMovesTheTrainAsAKeyDoes) {
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    const unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(sliderDescribing(kAtFirstPicture, 0, kStartTimeout));
+
+    bus().setValue("Zugposition", 10000);
+    EXPECT_TRUE(sliderDescribing(kAtEnd, 10000))
+        << "the description stayed after the value was set";
+    EXPECT_TRUE(heardThatTheTrainIs(kAtEnd)) << listed(bus().events());
+    EXPECT_TRUE(
+        pixelsMatch(waitForPixels(window, markerOnTheLastWaypoint()), markerOnTheLastWaypoint()))
+        << "the train did not move to the last waypoint";
+    closeAndExpectExitZero(viewer, window);
+}
+
+// A screen reader switched on while the program runs finds it, and the
+// program goes quiet when the reader is switched off again, whichever of the
+// two switches the desktop flips.
+class SwitchedOnLater : public WithAssistiveTechnology,
+                        public testing::WithParamInterface<const char*> {
+  protected:
+    SwitchedOnLater() { switchedOffAtStart(); }
+};
+
+TEST_P(SwitchedOnLater, TheScreenReaderFindsTheProgramAndHearsWhereTheTrainIs) {
+    writeFile(tablePath(), kRectangleTable);
+    ChildProcess& viewer = startViewer();
+    const unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    ASSERT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture));
+    ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return server().focusedWindow() == window; }))
+        << "the window never had the keyboard focus";
+    ASSERT_FALSE(bus().waitFor("frame", kWindowTitle, 0ms))
+        << "the viewer is on the accessibility bus with assistive technology off";
+
+    bus().switchAssistiveTechnology(GetParam(), true);
+    EXPECT_TRUE(sliderDescribing(kAtFirstPicture, 0, kStartTimeout))
+        << "the screen reader switched on later did not find the viewer";
+    EXPECT_TRUE(heardThatTheTrainIs(kAtFirstPicture)) << listed(bus().events());
+    server().pressKey(XK_End);
+    EXPECT_TRUE(heardThatTheTrainIs(kAtEnd)) << listed(bus().events());
+
+    // Switched off, the program tells nothing; switched on again, where the
+    // train now stands. The launcher switches IsEnabled on with the screen
+    // reader, and leaves it on when the reader goes.
+    bus().switchAssistiveTechnology("ScreenReaderEnabled", false);
+    bus().switchAssistiveTechnology("IsEnabled", false);
+    const std::size_t heardBefore = bus().events().size();
+    server().pressKey(XK_Home);
+    ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100)),
+                            markerCircleAround(100, 100)));
+    EXPECT_EQ(bus().events().size(), heardBefore)
+        << "events after the screen reader was switched off:" << listed(bus().events());
+    bus().switchAssistiveTechnology(GetParam(), true);
+    EXPECT_TRUE(heardThatTheTrainIs(kAtHome)) << listed(bus().events());
+    closeAndExpectExitZero(viewer, window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, SwitchedOnLater,
+                         testing::Values("IsEnabled", "ScreenReaderEnabled"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 // Where the drawing area lies on the screen: its top-left pixel, the first of
 // the first row with 800 white pixels in a row.

@@ -4,8 +4,9 @@
 //                      role "name" description="..." [value=V min=M max=X] [focused]
 //   atspi_probe watch  until ended, a line for each event a screen reader
 //                      follows: the description, name or value of an object
-//                      changed, or an object took the focus; "listening"
-//                      first, once the events are asked for.
+//                      changed, or an object took the focus (with the
+//                      description read then); "listening" first, once the
+//                      events are asked for.
 //   atspi_probe serve ADDRESS
 //                      stands in for the launcher of the accessibility bus on
 //                      the session bus at ADDRESS: says at once that assistive
@@ -13,11 +14,27 @@
 //                      session's accessibility bus only once sent SIGUSR1, as
 //                      a busy machine may answer late; "serving" once the name
 //                      is taken.
+//   atspi_probe set NAME VALUE
+//                      sets the value of the first object named NAME that has
+//                      one, as voice control or a braille display does.
+//   atspi_probe latency ROUNDS
+//                      presses Right and Left in turn, each ROUNDS times,
+//                      through the accessibility bus, and measures the time
+//                      from each press until the first slider's program has
+//                      told its new value and answered a question about it,
+//                      as a screen reader asks before it speaks: one line a
+//                      round in milliseconds, then the median.
+//   atspi_probe switch PROPERTY true|false
+//                      sets org.a11y.Status's PROPERTY (IsEnabled or
+//                      ScreenReaderEnabled) on the session bus, as a screen
+//                      reader or the desktop's setting does when switched.
 // The bus is found as any assistive technology finds it: from the session bus
 // (DBUS_SESSION_BUS_ADDRESS) or the X root window (DISPLAY).
+#include <algorithm>
 #include <atspi/atspi.h>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dbus/dbus.h>
 #include <string>
@@ -102,8 +119,16 @@ void onEvent(AtspiEvent* event, void*) {
     std::string line = event->type;
     if (std::strncmp(event->type, "object:state-changed:", 21) == 0)
         line += " " + std::to_string(event->detail1);
+    // A screen reader reads the description of what takes the focus.
+    const bool focused =
+        std::strcmp(event->type, "object:state-changed:focused") == 0 && event->detail1 == 1;
+    if (focused) {
+        GError* error = nullptr;
+        gchar* description = atspi_accessible_get_description(event->source, &error);
+        text = take(description, error);
+    }
     line += " " + roleOf(event->source) + " \"" + nameOf(event->source) + "\"";
-    if (!text.empty())
+    if (!text.empty() || focused)
         line += " \"" + text + "\"";
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -222,14 +247,184 @@ int serve(const char* sessionBus) {
     return 0;
 }
 
+// The first object below `object` named `name` that has a value; null if none.
+AtspiValue* valueNamed(AtspiAccessible* object, const std::string& name, int depth) {
+    if (nameOf(object) == name)
+        if (AtspiValue* value = atspi_accessible_get_value_iface(object))
+            return value;
+    GError* error = nullptr;
+    const gint count = atspi_accessible_get_child_count(object, &error);
+    if (error != nullptr) {
+        g_error_free(error);
+        return nullptr;
+    }
+    AtspiValue* found = nullptr;
+    for (gint i = 0; i < count && found == nullptr && depth < 8; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(object, i, &error);
+        if (error != nullptr) {
+            g_error_free(error);
+            error = nullptr;
+        }
+        if (child == nullptr)
+            continue;
+        found = valueNamed(child, name, depth + 1);
+        g_object_unref(child);
+    }
+    return found;
+}
+
+int setValue(AtspiAccessible* desktop, const std::string& name, double value) {
+    AtspiValue* target = valueNamed(desktop, name, 0);
+    if (target == nullptr) {
+        std::fprintf(stderr, "no object \"%s\" with a value\n", name.c_str());
+        return 1;
+    }
+    GError* error = nullptr;
+    atspi_value_set_current_value(target, value, &error);
+    g_object_unref(target);
+    if (error != nullptr) {
+        std::fprintf(stderr, "cannot set the value: %s\n", error->message);
+        g_error_free(error);
+        return 1;
+    }
+    return 0;
+}
+
+// The first slider below `object`, null if none.
+AtspiAccessible* firstSlider(AtspiAccessible* object, int depth) {
+    if (roleOf(object) == "slider")
+        return static_cast<AtspiAccessible*>(g_object_ref(object));
+    GError* error = nullptr;
+    const gint count = atspi_accessible_get_child_count(object, &error);
+    if (error != nullptr) {
+        g_error_free(error);
+        return nullptr;
+    }
+    AtspiAccessible* found = nullptr;
+    for (gint i = 0; i < count && found == nullptr && depth < 8; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(object, i, &error);
+        if (error != nullptr) {
+            g_error_free(error);
+            error = nullptr;
+        }
+        if (child == nullptr)
+            continue;
+        found = firstSlider(child, depth + 1);
+        g_object_unref(child);
+    }
+    return found;
+}
+
+struct Round {
+    GMainLoop* loop = nullptr;
+    bool told = false;
+};
+
+int latency(AtspiAccessible* desktop, int rounds) {
+    AtspiAccessible* slider = firstSlider(desktop, 0);
+    if (slider == nullptr) {
+        std::fprintf(stderr, "no slider\n");
+        return 1;
+    }
+    Round round;
+    round.loop = g_main_loop_new(nullptr, FALSE);
+    AtspiEventListener* listener = atspi_event_listener_new(
+        [](AtspiEvent* event, void* data) {
+            auto* current = static_cast<Round*>(data);
+            if (roleOf(event->source) == "slider" && !current->told) {
+                current->told = true;
+                g_main_loop_quit(current->loop);
+            }
+            g_boxed_free(ATSPI_TYPE_EVENT, event);
+        },
+        &round, nullptr);
+    atspi_event_listener_register(listener, "object:property-change:accessible-value", nullptr);
+    AtspiValue* value = atspi_accessible_get_value_iface(slider);
+    std::vector<double> times;
+    for (int i = 0; i < 2 * rounds; ++i) {
+        round.told = false;
+        const gint64 start = g_get_monotonic_time();
+        GError* error = nullptr;
+        // Right, then Left.
+        atspi_generate_keyboard_event(i % 2 == 0 ? 0xff53 : 0xff51, nullptr, ATSPI_KEY_SYM, &error);
+        if (error != nullptr) {
+            std::fprintf(stderr, "cannot press a key: %s\n", error->message);
+            return 1;
+        }
+        const guint timeout = g_timeout_add(
+            5000,
+            [](void* loop) {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            round.loop);
+        g_main_loop_run(round.loop);
+        if (round.told)
+            g_source_remove(timeout);
+        atspi_value_get_current_value(value, &error);
+        const double milliseconds = static_cast<double>(g_get_monotonic_time() - start) / 1000.0;
+        if (error != nullptr || !round.told) {
+            std::fprintf(stderr, "round %d: no answer\n", i + 1);
+            return 1;
+        }
+        times.push_back(milliseconds);
+        std::printf("%.1f\n", milliseconds);
+        std::fflush(stdout);
+        // The program draws again when the key is let go, and pauses.
+        g_usleep(400000);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("median %.1f ms of %zu\n", times[times.size() / 2], times.size());
+    return 0;
+}
+
+int setStatus(const char* property, bool on) {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* session = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    bool done = false;
+    if (session != nullptr) {
+        DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
+                                                         "org.freedesktop.DBus.Properties", "Set");
+        DBusMessageIter arguments;
+        DBusMessageIter variant;
+        const char* interface = "org.a11y.Status";
+        const dbus_bool_t value = on ? TRUE : FALSE;
+        dbus_message_iter_init_append(call, &arguments);
+        dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &interface);
+        dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &property);
+        dbus_message_iter_open_container(&arguments, DBUS_TYPE_VARIANT, "b", &variant);
+        dbus_message_iter_append_basic(&variant, DBUS_TYPE_BOOLEAN, &value);
+        dbus_message_iter_close_container(&arguments, &variant);
+        DBusMessage* reply = dbus_connection_send_with_reply_and_block(session, call, 5000, &error);
+        done = reply != nullptr;
+        if (reply != nullptr)
+            dbus_message_unref(reply);
+        dbus_message_unref(call);
+        dbus_connection_close(session);
+        dbus_connection_unref(session);
+    }
+    if (dbus_error_is_set(&error)) {
+        std::fprintf(stderr, "cannot switch %s: %s\n", property, error.message);
+        dbus_error_free(&error);
+    }
+    return done ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc >= 2 ? argv[1] : "";
     if (mode == "serve" && argc == 3)
         return serve(argv[2]);
-    if ((mode != "tree" && mode != "watch") || argc != 2) {
-        std::fprintf(stderr, "usage: atspi_probe tree|watch|serve ADDRESS\n");
+    if (mode == "switch" && argc == 4)
+        return setStatus(argv[2], std::string(argv[3]) == "true");
+    const bool valid = ((mode == "tree" || mode == "watch") && argc == 2) ||
+                       (mode == "set" && argc == 4) || (mode == "latency" && argc == 3);
+    if (!valid) {
+        std::fprintf(stderr,
+                     "usage: atspi_probe tree|watch|set NAME VALUE|latency ROUNDS|serve ADDRESS|"
+                     "switch PROPERTY BOOL\n");
         return 2;
     }
     if (atspi_init() > 1) {
@@ -241,7 +436,13 @@ int main(int argc, char** argv) {
     if (mode == "watch")
         return watch();
     AtspiAccessible* desktop = atspi_get_desktop(0);
-    printTree(desktop, 0);
+    int result = 0;
+    if (mode == "set")
+        result = setValue(desktop, argv[2], std::strtod(argv[3], nullptr));
+    else if (mode == "latency")
+        result = latency(desktop, std::atoi(argv[2]));
+    else
+        printTree(desktop, 0);
     g_object_unref(desktop);
-    return 0;
+    return result;
 }

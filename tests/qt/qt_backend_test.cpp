@@ -2,12 +2,15 @@
 #include "platform/drawing.h"
 #include "platform/event_queue.h"
 #include "platform/picture.h"
+#include "platform/qt/accessibility.h"
 #include "platform/qt/slider_notifications.h"
 #include "platform/qt/text_renderer.h"
 #include "support/test_picture.h"
 #include "support/waiting_events.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -17,8 +20,10 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QVersionNumber>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -133,6 +138,112 @@ TEST(MainWindow, CannotBeResizedAndItsSliderKeepsTheToolkitsSteps) {
     EXPECT_EQ(slider->tickPosition(), untouched.tickPosition());
     EXPECT_EQ(slider->tickInterval(), untouched.tickInterval());
     platform::destroyMainWindow();
+}
+
+// What assistive technology reads of the window: roles, names, the
+// description, and the children from the top of the stack down; and a value
+// it sets, taken as a key.
+class Accessible : public testing::Test {
+  protected:
+    void SetUp() override {
+        platform::createMainWindow("Wegpunkte", "Strecke", 800, 530);
+        platform::createSlider("Zugposition", 8, 500, 600, 20, 0, 10000);
+        window = QApplication::topLevelWidgets().value(0);
+        ASSERT_NE(window, nullptr);
+        takeWaitingEvents();
+    }
+    void TearDown() override { platform::destroyMainWindow(); }
+
+    QAccessibleInterface* slider() {
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+        return frame != nullptr ? frame->child(1) : nullptr;
+    }
+
+    QWidget* window = nullptr;
+};
+
+TEST_F(Accessible, WindowListsThePictureAboveTheSliderFirstWithRolesNamesAndDescription) {
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    EXPECT_EQ(frame->text(QAccessible::Name), "Wegpunkte");
+    ASSERT_EQ(frame->childCount(), 2);
+    QAccessibleInterface* picture = frame->child(0);
+    QAccessibleInterface* slider = frame->child(1);
+    ASSERT_TRUE(picture != nullptr && slider != nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name).toStdString(), "Strecke");
+    EXPECT_EQ(slider->role(), QAccessible::Slider);
+    EXPECT_EQ(slider->text(QAccessible::Name).toStdString(), "Zugposition");
+    EXPECT_EQ(frame->indexOfChild(picture), 0);
+    EXPECT_EQ(frame->indexOfChild(slider), 1);
+    EXPECT_EQ(slider->parent()->object(), window);
+    // The picture stays above the slider on the screen: last in the stack.
+    EXPECT_EQ(window->children().last(), picture->object());
+
+    platform::setSliderDescription("Zug 1 an Wegpunkt 4 von 4");
+    EXPECT_EQ(slider->text(QAccessible::Description), "Zug 1 an Wegpunkt 4 von 4");
+}
+
+struct SetValue {
+    const char* what;
+    QVariant value;
+    int position; // -1: refused, nothing changes
+};
+
+void PrintTo(const SetValue& set, std::ostream* out) {
+    *out << set.what;
+}
+
+class ValueSetByAssistiveTechnology : public Accessible,
+                                      public testing::WithParamInterface<SetValue> {};
+
+TEST_P(ValueSetByAssistiveTechnology, MovesTheThumbWithOneNotificationOrChangesNothing) {
+    auto* value = static_cast<QAccessibleValueInterface*>(
+        slider()->interface_cast(QAccessible::ValueInterface));
+    ASSERT_NE(value, nullptr);
+    value->setCurrentValue(QVariant(1234));
+    ASSERT_EQ(takeWaitingEvents(), kOneSliderChange);
+
+    value->setCurrentValue(GetParam().value);
+    if (GetParam().position < 0) {
+        EXPECT_EQ(platform::sliderPosition(), 1234);
+        EXPECT_EQ(takeWaitingEvents(), kNothing);
+    } else {
+        EXPECT_EQ(platform::sliderPosition(), GetParam().position);
+        EXPECT_EQ(value->currentValue().toInt(), GetParam().position);
+        EXPECT_EQ(takeWaitingEvents(), kOneSliderChange) << "as a key gives";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ValueSetByAssistiveTechnology,
+    testing::Values(SetValue{"End", QVariant(10000.0), 10000},
+                    SetValue{"Unchanged", QVariant(1234.0), 1234},
+                    SetValue{"Fraction", QVariant(2500.5), 2501},
+                    SetValue{"BeyondTheEnd", QVariant(1e9), 10000},
+                    SetValue{"BelowTheStart", QVariant(-3.0), 0},
+                    SetValue{"NotANumber", QVariant(std::numeric_limits<double>::quiet_NaN()), -1},
+                    SetValue{"Text", QVariant(QString(" 7000 ")), 7000},
+                    SetValue{"NoNumberText", QVariant(QString("Ende")), -1},
+                    SetValue{"NoValue", QVariant(), -1}),
+    [](const testing::TestParamInfo<SetValue>& info) { return std::string(info.param.what); });
+
+// Which of Qt's internals the program uses, by Qt's version: the internal
+// path taken on a Qt that needs none fails here.
+TEST(QtAccessibilityGaps, OnlyQtBefore68NeedsTheProgramsOwnPaths) {
+    struct Case {
+        QVersionNumber qt;
+        bool gaps;
+    };
+    for (const Case& c : {Case{{6, 4, 2}, true}, Case{{6, 7, 3}, true}, Case{{6, 8, 0}, false},
+                          Case{{6, 8, 2}, false}, Case{{6, 11, 0}, false}, Case{{7, 0}, false}}) {
+        const platform::qt::QtAccessibilityGaps gaps = platform::qt::qtAccessibilityGaps(c.qt);
+        EXPECT_EQ(gaps.followsNoSwitch, c.gaps)
+            << "following the switch on Qt " << c.qt.toString().toStdString();
+        EXPECT_EQ(gaps.descriptionEventWithoutText, c.gaps)
+            << "the description event on Qt " << c.qt.toString().toStdString();
+    }
 }
 
 // What the box shows is read while it is open; then it is dismissed as a user
