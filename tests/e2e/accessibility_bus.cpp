@@ -61,17 +61,25 @@ AccessibleObject parse(const std::string& line) {
 
 } // namespace
 
-AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& displayName)
+AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& displayName,
+                                   bool switchedOn)
     : folder_(folder), displayName_(displayName) {
     fs::create_directories(folder_ / "runtime");
     fs::permissions(folder_ / "runtime", fs::perms::owner_all);
     address_ = startSessionBus("session-bus");
 
-    // Assistive technology switched on, as the desktop's setting does.
+    // Assistive technology switched on from the start, as the desktop's
+    // setting does, or off until switchOnScreenReader().
     ChildProcess::Options launcher;
-    launcher.arguments = {BUS_LAUNCHER_PROGRAM, "--launch-immediately", "--a11y=1"};
+    launcher.arguments = {BUS_LAUNCHER_PROGRAM, "--launch-immediately"};
+    if (switchedOn)
+        launcher.arguments.emplace_back("--a11y=1");
     launcher.environment = environment();
     launcher.environment.emplace_back("XDG_RUNTIME_DIR", (folder_ / "runtime").string());
+    // The launcher keeps the switches in GSettings, and takes a change back
+    // when it cannot store it (dconf's service is not on this bus): it keeps
+    // them in memory instead, and writes nothing into the home folder.
+    launcher.environment.emplace_back("GSETTINGS_BACKEND", "memory");
     launcher.unsetEnvironment = {"AT_SPI_BUS_ADDRESS"};
     if (displayName_.empty())
         launcher.unsetEnvironment.push_back("DISPLAY");
@@ -136,6 +144,14 @@ AccessibilityBus::environmentWithTheAddressHeldBack() {
 void AccessibilityBus::handOutTheAddress() {
     if (standIn_ != nullptr)
         ::kill(standIn_->pid(), SIGUSR1);
+}
+
+void AccessibilityBus::switchOnScreenReader() {
+    const ChildProcess::Options options = probe("switch-on");
+    ChildProcess probe(options);
+    if (!probe.waitForExit(kReactionTimeout) || !probe.exitedWith(0))
+        throw std::runtime_error("the screen reader could not be switched on: the probe " +
+                                 probe.describeEnd() + ": " + readFile(options.outputFile));
 }
 
 ChildProcess::Options AccessibilityBus::probe(const std::string& mode) const {

@@ -13,6 +13,10 @@
 //                      session's accessibility bus only once sent SIGUSR1, as
 //                      a busy machine may answer late; "serving" once the name
 //                      is taken.
+//   atspi_probe switch-on
+//                      switches assistive technology and the screen reader on
+//                      through the launcher's org.a11y.Status, as a desktop's
+//                      setting does while programs run.
 // The bus is found as any assistive technology finds it: from the session bus
 // (DBUS_SESSION_BUS_ADDRESS) or the X root window (DISPLAY).
 #include <atspi/atspi.h>
@@ -222,14 +226,56 @@ int serve(const char* sessionBus) {
     return 0;
 }
 
+// Sets IsEnabled and ScreenReaderEnabled, each call answered before the next.
+int switchOn() {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* session = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
+        if (session == nullptr)
+            break;
+        DBusMessage* call = dbus_message_new_method_call(
+            "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
+        const char* interface = "org.a11y.Status";
+        DBusMessageIter arguments;
+        DBusMessageIter variant;
+        const dbus_bool_t on = TRUE;
+        dbus_message_iter_init_append(call, &arguments);
+        dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &interface);
+        dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &property);
+        dbus_message_iter_open_container(&arguments, DBUS_TYPE_VARIANT, "b", &variant);
+        dbus_message_iter_append_basic(&variant, DBUS_TYPE_BOOLEAN, &on);
+        dbus_message_iter_close_container(&arguments, &variant);
+        DBusMessage* reply = dbus_connection_send_with_reply_and_block(session, call, 5000, &error);
+        if (reply != nullptr)
+            dbus_message_unref(reply);
+        dbus_message_unref(call);
+        if (dbus_error_is_set(&error))
+            break;
+    }
+    if (session != nullptr) {
+        dbus_connection_close(session);
+        dbus_connection_unref(session);
+    }
+    if (dbus_error_is_set(&error)) {
+        std::fprintf(stderr, "cannot switch the screen reader on: %s\n", error.message);
+        dbus_error_free(&error);
+        return 1;
+    }
+    std::printf("switched on\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc >= 2 ? argv[1] : "";
     if (mode == "serve" && argc == 3)
         return serve(argv[2]);
+    if (mode == "switch-on" && argc == 2)
+        return switchOn();
     if ((mode != "tree" && mode != "watch") || argc != 2) {
-        std::fprintf(stderr, "usage: atspi_probe tree|watch|serve ADDRESS\n");
+        std::fprintf(stderr, "usage: atspi_probe tree|watch|serve ADDRESS|switch-on\n");
         return 2;
     }
     if (atspi_init() > 1) {
