@@ -234,8 +234,8 @@ int switchOn() {
     for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
         if (session == nullptr)
             break;
-        DBusMessage* call = dbus_message_new_method_call(
-            "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
+        DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
+                                                         "org.freedesktop.DBus.Properties", "Set");
         const char* interface = "org.a11y.Status";
         DBusMessageIter arguments;
         DBusMessageIter variant;

@@ -80,8 +80,8 @@ std::optional<std::string> ScreenReader::missing() {
     options.arguments = inItsOwnProcessNamespace("/bin/true");
     ChildProcess probe(options);
     if (!probe.waitForExit(kReactionTimeout) || !probe.exitedWith(0))
-        return "no PID namespace can be made here for Orca (unshare --pid " +
-               probe.describeEnd() + ")";
+        return "no PID namespace can be made here for Orca (unshare --pid " + probe.describeEnd() +
+               ")";
     return std::nullopt;
 }
 
@@ -92,8 +92,8 @@ ScreenReader::ScreenReader(const fs::path& folder,
     const fs::path config = folder_ / "config";
     const fs::path data = folder_ / "data";
     const fs::path runtime = folder_ / "runtime";
-    for (const fs::path& path : {home, config / "speech-dispatcher", data / "orca",
-                                 folder_ / "cache", runtime})
+    for (const fs::path& path :
+         {home, config / "speech-dispatcher", data / "orca", folder_ / "cache", runtime})
         fs::create_directories(path);
     fs::permissions(runtime, fs::perms::owner_all);
     writeFile(config / "speech-dispatcher" / "speechd.conf", kSpeechDispatcherSettings);
@@ -104,8 +104,7 @@ ScreenReader::ScreenReader(const fs::path& folder,
     ChildProcess::Options options;
     options.arguments = inItsOwnProcessNamespace(ORCA_PROGRAM);
     options.environment = environment;
-    for (const auto& [name, value] :
-         std::vector<std::pair<std::string, std::string>>{
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"HOME", home.string()},
              {"XDG_CONFIG_HOME", config.string()},
              {"XDG_DATA_HOME", data.string()},
@@ -128,8 +127,8 @@ ScreenReader::ScreenReader(const fs::path& folder,
     if (!waitUntil(kScreenReaderStartTimeout,
                    [&] { return !spoken().empty() || orca_->waitForExit(0ms); }) ||
         spoken().empty()) {
-        throw std::runtime_error("Orca never said that it is on; it is " + orca_->describeEnd() + ". " +
-                                 report());
+        throw std::runtime_error("Orca never said that it is on; it is " + orca_->describeEnd() +
+                                 ". " + report());
     }
     startUpTime_ =
         std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - start);
@@ -148,7 +147,8 @@ ScreenReader::~ScreenReader() {
 
 std::vector<std::string> ScreenReader::spoken() const {
     // "12:00:00.000000 - SPEECH OUTPUT: 'text.'" and the voice, if any, in braces.
-    static const std::regex utterance(R"(SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?(?:\{.*\}|None)?$)");
+    static const std::regex utterance(
+        R"(SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?(?:\{.*\}|None)?$)");
     std::vector<std::string> texts;
     std::istringstream lines(readFile(debugFile_));
     std::smatch match;

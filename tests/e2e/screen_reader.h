@@ -41,8 +41,7 @@ class ScreenReader {
     // index of the utterance of each phrase, or none when that took longer
     // than `timeout`.
     std::optional<std::vector<std::size_t>> waitForPhrases(const std::vector<std::string>& phrases,
-                                                           std::size_t from,
-                                                           Milliseconds timeout);
+                                                           std::size_t from, Milliseconds timeout);
     // What Orca said, one utterance a line, and the errors it logged, for
     // failure messages.
     std::string report() const;

@@ -77,8 +77,7 @@ class WithScreenReader : public LinuxViewerTest {
         auto environment = bus_->environment();
         environment.emplace_back("DISPLAY", server().displayName());
         reader_.emplace(scratch() / "orca", environment);
-        std::cout << "Orca said that it is on after " << reader_->startUpTime().count()
-                  << " ms\n";
+        std::cout << "Orca said that it is on after " << reader_->startUpTime().count() << " ms\n";
     }
 
     // Waits for the phrases, in order, from utterance `from` on; the index of
