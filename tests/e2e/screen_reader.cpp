@@ -41,9 +41,9 @@ constexpr const char* kSpeechDispatcherSettings = "AudioOutputMethod \"libao\"\n
                                                   "\"espeak-ng.conf\"\n"
                                                   "DefaultModule espeak-ng\n";
 
-// Orca's settings as its first start writes them, so that it starts as it
-// does for a user who has set it up: speech on, no sounds and no braille
-// (there is no device for either). The stored defaults fill in the rest.
+// Orca's settings, there before it starts, so that it starts as it does for
+// a user who has set it up: speech on, no sounds and no braille (there is no
+// device for either). Orca's defaults fill in the rest.
 constexpr const char* kOrcaSettings = R"({
     "general": {"enableSpeech": true, "enableSound": false, "enableBraille": false},
     "profiles": {"default": {"profile": ["Default", "default"],
@@ -58,8 +58,8 @@ constexpr const char* kOrcaSettings = R"({
 std::string orcaCustomizations(const fs::path& debugFile) {
     return "import orca.debug\n"
            "orca.debug.debugLevel = orca.debug.LEVEL_INFO\n"
-           "orca.debug.debugFile = open(" +
-           std::string("'") + debugFile.string() + "', 'w', buffering=1)\n";
+           "orca.debug.debugFile = open('" +
+           debugFile.string() + "', 'w', buffering=1)\n";
 }
 
 std::vector<std::string> wordsOf(const std::string& text) {
