@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -146,19 +145,31 @@ ScreenReader::~ScreenReader() {
 }
 
 std::vector<std::string> ScreenReader::spoken() const {
-    // "12:00:00.000000 - SPEECH OUTPUT: 'text.'" and the voice, if any, in braces.
-    static const std::regex utterance(
-        R"(SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?(?:\{.*\}|None)?$)");
+    // "12:00:00.000000 - SPEECH OUTPUT: 'text.'" and then, where given, the
+    // voice's name and its settings: " voice=name", "{...}" or "None".
+    const std::string marker = "SPEECH OUTPUT: '";
     std::vector<std::string> texts;
     std::istringstream lines(readFile(debugFile_));
-    std::smatch match;
-    for (std::string line; std::getline(lines, line);)
-        if (std::regex_search(line, match, utterance)) {
-            std::string text = match[1];
-            while (!text.empty() && (text.back() == '.' || text.back() == ' '))
-                text.pop_back();
-            texts.push_back(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find(marker);
+        if (start == std::string::npos)
+            continue;
+        const std::size_t from = start + marker.size();
+        std::size_t end = line.find('\'', from);
+        for (; end != std::string::npos; end = line.find('\'', end + 1)) {
+            const std::string rest = line.substr(end + 1);
+            if (rest.empty() || rest.starts_with("{") || rest.starts_with(" {") ||
+                rest.starts_with(" voice=") || rest.starts_with("None") ||
+                rest.starts_with(" None"))
+                break;
         }
+        if (end == std::string::npos)
+            continue;
+        std::string text = line.substr(from, end - from);
+        while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+            text.pop_back();
+        texts.push_back(text);
+    }
     return texts;
 }
 
