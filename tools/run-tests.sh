@@ -11,7 +11,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 source "$ROOT/tools/lib/wine-session.sh"
 
-install_missing_packages "${WINDOWS_PACKAGES[@]}" "${CHECKOUT_PACKAGES[@]}"
+install_missing_packages "${WINDOWS_PACKAGES[@]}" "${SCREEN_READER_PACKAGES[@]}" \
+    "${CHECKOUT_PACKAGES[@]}"
 
 leaves_out() {
     [[ " ${TRACKVIEWER_LEAVE_OUT:-} " == *" $1 "* ]]

@@ -68,14 +68,18 @@ AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& di
     fs::permissions(folder_ / "runtime", fs::perms::owner_all);
     address_ = startSessionBus("session-bus");
 
-    // Assistive technology switched on, as the desktop's setting does.
+    // Assistive technology switched on from the start, as the desktop's
+    // setting does, or off until switchOnScreenReader().
     ChildProcess::Options launcher;
-    launcher.arguments = {BUS_LAUNCHER_PROGRAM, "--launch-immediately",
-                          switchedOn ? "--a11y=1" : "--a11y=0"};
+    launcher.arguments = {BUS_LAUNCHER_PROGRAM, "--launch-immediately"};
+    if (switchedOn)
+        launcher.arguments.emplace_back("--a11y=1");
     launcher.environment = environment();
     launcher.environment.emplace_back("XDG_RUNTIME_DIR", (folder_ / "runtime").string());
-    // The launcher keeps the switch in the desktop's settings, which this
-    // session has none of: in memory, it stays where a test sets it.
+    // The launcher keeps the switches in the desktop's settings, and takes a
+    // change back when it cannot store it (dconf's service is not on this
+    // bus): in memory, they stay where a test sets them, and nothing is
+    // written into the home folder.
     launcher.environment.emplace_back("GSETTINGS_BACKEND", "memory");
     launcher.unsetEnvironment = {"AT_SPI_BUS_ADDRESS"};
     if (displayName_.empty())
@@ -141,6 +145,11 @@ AccessibilityBus::environmentWithTheAddressHeldBack() {
 void AccessibilityBus::handOutTheAddress() {
     if (standIn_ != nullptr)
         ::kill(standIn_->pid(), SIGUSR1);
+}
+
+void AccessibilityBus::switchOnScreenReader() {
+    switchAssistiveTechnology("IsEnabled", true);
+    switchAssistiveTechnology("ScreenReaderEnabled", true);
 }
 
 ChildProcess::Options AccessibilityBus::probe(const std::string& mode) const {

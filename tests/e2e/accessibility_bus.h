@@ -26,7 +26,8 @@ struct AccessibleObject {
 
 // A private D-Bus session bus and, beside it, the accessibility bus as a
 // desktop has them with assistive technology switched on (at-spi2-core's
-// launcher). Programs find them through environment(); both end with the object.
+// launcher), or still off. Programs find them through environment(); both end
+// with the object.
 class AccessibilityBus {
   public:
     // `displayName` is the X server the launcher announces the bus on, or
@@ -40,6 +41,11 @@ class AccessibilityBus {
     // What a program on this desktop needs to reach the buses: the session
     // bus, where it asks for the accessibility bus.
     std::vector<std::pair<std::string, std::string>> environment() const;
+
+    // Switches assistive technology and the screen reader on (org.a11y.Status
+    // IsEnabled and ScreenReaderEnabled), as a desktop does when the user
+    // turns the screen reader on.
+    void switchOnScreenReader();
 
     // The objects on the bus now, in the order the probe walked them; the
     // probe's own text in `text` for messages.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sourced by the run, test and release scripts on Debian 12 and 13:
 #   install_missing_packages [MORE_PACKAGES...]  installs what is not there yet
-#                                                (the Windows parts add WINDOWS_PACKAGES)
+#                                                (the Windows parts add WINDOWS_PACKAGES,
+#                                                the test command SCREEN_READER_PACKAGES)
 #   install_if_missing PACKAGE...                the same for these packages alone
 #   build DIR [CMAKE_ARGUMENTS...]               configures and builds into DIR
 #   step TEXT                                    says what the command does next
@@ -28,6 +29,11 @@ WINDOWS_PACKAGES=(
 )
 # What the cross-build alone needs (tools/build-windows.sh): no Wine.
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix zip)
+
+# A screen reader for the end-to-end tests: Orca, speaking through
+# speech-dispatcher and espeak-ng (60 packages, 27 MB to download, 133 MB on
+# disk; apt's recommendations, such as braille and sound icons, are not used).
+SCREEN_READER_PACKAGES=(orca speech-dispatcher speech-dispatcher-espeak-ng)
 
 # In a git checkout the release test copies the sources as `git archive` does;
 # a copy of the sources without .git does without git.
