@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Runs the test command once more on Debian 13 ("trixie"), with its compilers,
 # Qt, Wine and weston: inside a Debian 13 root made with debootstrap (minbase,
-# from Debian's mirror) and kept in build-debian13/ for the next run. The
+# from Debian's mirror). The root holds Debian's packages alone and is kept
+# for the machine in /var/cache/wegpunkte/ (TRACKVIEWER_DEBIAN13_CACHE), so
+# that every copy of the project, a fresh clone included, makes it once. The
 # sources go in as a download has them (the working tree without .git and
-# build folders), the root's packages come from the project's own lists
+# build folders), into build-debian13/ beside the other build folders, where
+# their build folders stay for the next run; the root sees them in its
+# /root/wegpunkte. The root's packages come from the project's own lists
 # (tools/lib/setup.sh, as on a fresh machine), and tools/run-tests.sh runs
 # there as root with a bare environment (tests that TRACKVIEWER_TEST_EXCLUDE
 # names are left out there too). On Debian 13 itself the test command
@@ -32,8 +36,9 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 
-store="$ROOT/build-debian13"
-root="$store/root"
+store="${TRACKVIEWER_DEBIAN13_CACHE:-/var/cache/wegpunkte}"
+root="$store/debian13-root"
+copy="$ROOT/build-debian13"
 inside="/root/wegpunkte"
 
 if [ -z "${DEBIAN13_NAMESPACE:-}" ]; then
@@ -93,9 +98,9 @@ apt-config dump | grep '^Acquire::' >"$root/etc/apt/apt.conf.d/50host-acquire" |
 # The sources as a download has them; the build folders of the copy stay for
 # the next run, which then builds only what changed (the files keep their
 # times).
-step "Debian 13: copying the sources into $root$inside"
-copy="$root$inside"
-mkdir -p "$copy"
+step "Debian 13: copying the sources into $copy"
+mkdir -p "$copy" "$root$inside"
+mount --bind "$copy" "$root$inside"
 find "$copy" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec rm -rf {} +
 if [ -e "$ROOT/.git" ] && command -v git >/dev/null; then
     (cd "$ROOT" && git ls-files -z --cached --others --exclude-standard |
