@@ -20,11 +20,6 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
-# Wine 10 tests that fail on Debian 13 until their own mending lands: the
-# 144-dpi pictures (Wine 10 fixes the resolution when its desktop starts) and
-# the X error after a second instance's box. Left out here by name only (a
-# parameterised test's name goes on with "  # GetParam() = ...").
-DEBIAN13_EXCLUDE='^Windows\.Dpi/.*/Dpi144( |$)|^Windows\.Viewer\.SecondInstanceOnTheSameFileShowsTheBoxAndNoWindow$'
 
 if [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" = 13 ]; then
     echo "This machine runs Debian 13: the test command's own run is the Debian 13 check."
@@ -123,7 +118,7 @@ environment=(
     # What depends not on the release but on the sources alone, the release
     # files' bytes and what the tests leave behind, is checked on this machine.
     TRACKVIEWER_LEAVE_OUT="release leftovers"
-    TRACKVIEWER_TEST_EXCLUDE="$DEBIAN13_EXCLUDE${TRACKVIEWER_TEST_EXCLUDE:+|$TRACKVIEWER_TEST_EXCLUDE}"
+    TRACKVIEWER_TEST_EXCLUDE="${TRACKVIEWER_TEST_EXCLUDE:-}"
 )
 [ -n "$commit_time" ] && environment+=(SOURCE_DATE_EPOCH="$commit_time")
 # In the background and waited for, so that a signal ends the wait at once and
@@ -164,5 +159,3 @@ if [ -f "${package[0]}" ]; then
     fi
     echo "The package built on Debian 12 installs on Debian 13, and its program starts."
 fi
-echo "Left out on Debian 13 until their mending lands: the Wine 10 tests matching" \
-    "$DEBIAN13_EXCLUDE"
