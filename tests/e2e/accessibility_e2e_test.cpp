@@ -335,9 +335,9 @@ class OnWeston : public WithAssistiveTechnology {
         if (at && origin != at) {
             return testing::AssertionFailure()
                    << "the drawing area's top left is at "
-                   << (origin ? std::to_string(origin->first) + ", " +
-                                    std::to_string(origin->second)
-                              : std::string("no place"))
+                   << (origin
+                           ? std::to_string(origin->first) + ", " + std::to_string(origin->second)
+                           : std::string("no place"))
                    << " on weston's screen, not at " << at->first << ", " << at->second;
         }
         return pixelsMatch(area, pixels) << " on weston's screen";
@@ -379,9 +379,9 @@ TEST_P(MaximiseOnWeston, TakesTheSizeWithThePictureAtTheTopLeftAndGivesItBack) {
     const std::string sizeAtStart = lastWindowGeometry();
     ASSERT_FALSE(sizeAtStart.empty()) << compositorLog();
 
-    // weston's own key for maximising the focused window, or the middle one of the three 18-pixel buttons at the right of Qt's
-    // title bar, 30 pixels high above the drawing area, 40 pixels left of the
-    // window's right edge.
+    // weston's own key for maximising the focused window, or the middle one of the three 18-pixel
+    // buttons at the right of Qt's title bar, 30 pixels high above the drawing area, 40 pixels left
+    // of the window's right edge.
     const auto maximise = [&](int windowRight, int titleBarMiddle) {
         if (GetParam() == MaximiseRequest::Compositor) {
             server().pressKeys({XK_Super_L, XK_Shift_L, XK_m});
@@ -410,14 +410,16 @@ TEST_P(MaximiseOnWeston, TakesTheSizeWithThePictureAtTheTopLeftAndGivesItBack) {
     const std::size_t maximised = *maximisedConfigure(before);
     const Configure size = configures().back();
     const std::string forced = std::to_string(size.width) + " x " + std::to_string(size.height);
-    EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return lastWindowGeometry(maximised) == forced; }))
+    EXPECT_TRUE(
+        waitUntil(kReactionTimeout, [&] { return lastWindowGeometry(maximised) == forced; }))
         << "the window did not take the maximised size " << forced << " but "
         << lastWindowGeometry(maximised) << "; the viewer " << viewer.describeEnd();
     // weston's panel takes the top of its screen, the rest is the window's.
     const int panel = kWestonHeight - size.height;
     server().pressKey(XK_End);
     EXPECT_TRUE(sliderDescribing(kAtEnd, 10000)) << "the viewer " << viewer.describeEnd();
-    EXPECT_TRUE(screenShows(markerOnTheLastWaypoint(), std::pair{kQtFrameSide, panel + kQtTitleBar}))
+    EXPECT_TRUE(
+        screenShows(markerOnTheLastWaypoint(), std::pair{kQtFrameSide, panel + kQtTitleBar}))
         << "maximised";
     ASSERT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
 
