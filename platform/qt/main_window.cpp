@@ -126,9 +126,9 @@ class MainWindow : public QWidget {
     // The window's own size, which it keeps where the desktop lets it.
     // Where the desktop forces another (maximised, full screen, tiled, a
     // kiosk), the window takes that one, and the picture and the slider keep
-    // their places at its top left.
+    // their places at its top left; the desktop gives the own size back
+    // when that ends (a tiling one may give another).
     void askForSize(QSize size) {
-        own_ = size;
         setMinimumSize(size);
         // Qt 6.4's Wayland plugin holds every size the compositor gives to
         // the window's largest, also a maximised one, which weston 10 then
@@ -146,18 +146,8 @@ class MainWindow : public QWidget {
         postCloseRequest();
     }
 
-    void changeEvent(QEvent* event) override {
-        // Back from a forced size the window has its own again, whatever the
-        // desktop restores.
-        if (event->type() == QEvent::WindowStateChange && !isMaximized() && !isFullScreen() &&
-            !isMinimized() && size() != own_)
-            resize(own_);
-        QWidget::changeEvent(event);
-    }
-
   private:
     const bool onWayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    QSize own_;
 };
 
 // The application deletes every window when the platform ends; this pointer

@@ -243,32 +243,185 @@ std::vector<std::string> linesWith(const std::string& log, const std::string& te
     return lines;
 }
 
+// The size that the viewer's window last gave itself, "W, H", and the one
+// the compositor last gave it, in the viewer's protocol log; the latter is
+// the window's own size where the last configure leaves the size to it.
+struct Sizes {
+    std::string taken;
+    std::string given;
+};
+Sizes lastSizes(const std::string& log) {
+    Sizes sizes;
+    for (const std::string& line : linesWith(log, "xdg_toplevel@")) {
+        int width = 0, height = 0;
+        const std::size_t at = line.find(".configure(");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, ".configure(%d, %d", &width, &height) == 2)
+            sizes.given =
+                width > 0 ? std::to_string(width) + ", " + std::to_string(height) : "800, 530";
+    }
+    const auto geometries = linesWith(log, "set_window_geometry(0, 0, ");
+    if (!geometries.empty()) {
+        const std::string& last = geometries.back();
+        const std::size_t at = last.find("(0, 0, ") + 7;
+        sizes.taken = last.substr(at, last.find(')', at) - at);
+    }
+    return sizes;
+}
+
+bool sizeTaken(const std::string& log) {
+    const Sizes sizes = lastSizes(log);
+    return !sizes.given.empty() && sizes.taken == sizes.given;
+}
+
+std::string tail(const std::string& log) {
+    return log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+}
+
 TEST_F(InCage, TakesTheWholeScreenWithOneWindowAndKeepsRunning) {
     ChildProcess& viewer = startViewer(user_);
-    const auto sizeTaken = [&] {
-        const std::string log = readFile(logOf(1));
-        const auto configures = linesWith(log, "xdg_toplevel@");
-        std::string forced;
-        for (const std::string& line : configures) {
-            int width = 0, height = 0;
-            const std::size_t at = line.find(".configure(");
-            if (at != std::string::npos &&
-                std::sscanf(line.c_str() + at, ".configure(%d, %d", &width, &height) == 2 &&
-                width > 0)
-                forced = std::to_string(width) + ", " + std::to_string(height);
-        }
-        const auto geometries = linesWith(log, "set_window_geometry(0, 0, ");
-        return !forced.empty() && !geometries.empty() &&
-               geometries.back().find("(0, 0, " + forced + ")") != std::string::npos;
-    };
-    EXPECT_TRUE(waitUntil(kStartTimeout, sizeTaken))
+    EXPECT_TRUE(waitUntil(kStartTimeout, [&] { return sizeTaken(readFile(logOf(1))); }))
         << "the window did not take cage's size; the viewer " << viewer.describeEnd();
     ::usleep(static_cast<useconds_t>(kSettleTime.count() * 1000));
     const std::string log = readFile(logOf(1));
     EXPECT_EQ(linesWith(log, ".get_toplevel(").size(), 1u)
         << "windows made; the viewer " << viewer.describeEnd();
-    EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd() << "\n"
-                                  << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd() << "\n" << tail(log);
+}
+
+// sway, a tiling compositor, without a screen; like cage it refuses to run
+// as root. The viewer is its client; sway's own commands (swaymsg) force
+// sizes on it and close it.
+class OnSway : public LinuxViewerTest {
+  protected:
+    void SetUp() override {
+        if (std::string(SWAY_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty()) {
+            GTEST_SKIP() << "sway or Qt's Wayland platform is not installed "
+                            "(apt-get install sway qt6-wayland)";
+        }
+        std::string why;
+        const std::optional<UserAndGroup> user = unprivilegedUser(why);
+        if (!user)
+            GTEST_SKIP() << why;
+        LinuxViewerTest::SetUp();
+        writeFile(tablePath(), kRectangleTable);
+        runtime_ = scratch() / "sway-runtime";
+        fs::create_directory(runtime_);
+        fs::permissions(runtime_,
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        const fs::path config = scratch() / "sway.config";
+        writeFile(config, "output HEADLESS-1 resolution 1280x1024\n");
+        fs::permissions(config, fs::perms::owner_all | fs::perms::others_read);
+        if (::chown(runtime_.c_str(), user->first, user->second) != 0)
+            FAIL() << "cannot hand " << runtime_ << " to the unprivileged user";
+        ChildProcess::Options options;
+        options.arguments = {SWAY_PROGRAM, "-c", config.string()};
+        options.environment = {{"XDG_RUNTIME_DIR", runtime_.string()},
+                               {"WLR_BACKENDS", "headless"},
+                               {"WLR_RENDERER", "pixman"},
+                               {"WLR_LIBINPUT_NO_DEVICES", "1"}};
+        options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+        options.outputFile = scratch() / "sway.log";
+        options.user = user;
+        sway_.emplace(options);
+        ASSERT_TRUE(waitUntil(kStartTimeout,
+                              [&] {
+                                  for (const auto& entry : fs::directory_iterator(runtime_)) {
+                                      const std::string name = entry.path().filename().string();
+                                      if (name.rfind("sway-ipc.", 0) == 0)
+                                          commands_ = entry.path();
+                                      else if (name.rfind("wayland-", 0) == 0 &&
+                                               entry.path().extension() != ".lock")
+                                          socket_ = entry.path();
+                                  }
+                                  return !commands_.empty() && !socket_.empty();
+                              }))
+            << "sway did not open its sockets: " << readFile(options.outputFile);
+    }
+    void TearDown() override {
+        LinuxViewerTest::TearDown();
+        sway_.reset();
+    }
+
+    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
+        ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
+        options.setVariable("DISPLAY", "");
+        options.setVariable("WAYLAND_DISPLAY", socket_.string());
+        options.setVariable("QT_QPA_PLATFORM", "wayland");
+        options.setVariable("WAYLAND_DEBUG", "client");
+        return options;
+    }
+
+    // A command of sway's to the viewer's window, again while sway does not
+    // know the window yet.
+    void command(const std::string& what) {
+        ChildProcess::Options options;
+        options.arguments = {SWAY_MESSAGE_PROGRAM, "-s", commands_.string(),
+                             std::string("[title=\"^") + kWindowTitle + "$\"] " + what};
+        options.outputFile = scratch() / "swaymsg.log";
+        EXPECT_TRUE(waitUntil(kReactionTimeout,
+                              [&] {
+                                  ChildProcess run(options);
+                                  return run.waitForExit(kReactionTimeout) && run.exitedWith(0);
+                              }))
+            << "swaymsg " << what << ": " << readFile(options.outputFile);
+    }
+
+  private:
+    fs::path runtime_;
+    fs::path socket_;
+    fs::path commands_;
+    std::optional<ChildProcess> sway_;
+};
+
+// sway tiles a window that may grow (Qt 6.4's, see the program) and floats
+// one of fixed size; either way the window takes each size sway gives it,
+// full screen too, and a close request ends the viewer with exit code 0.
+TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
+    ChildProcess& viewer = startViewer();
+    // Waits until the window has taken the size sway gave it last, which is
+    // `expected` where one is given, or not the size after a "!".
+    const auto takesIt = [&](const std::string& what, const std::string& expected) {
+        const auto hasTaken = [&] {
+            const std::string log = readFile(logOf(1));
+            const std::string given = lastSizes(log).given;
+            return sizeTaken(log) &&
+                   (expected.empty() ||
+                    (expected[0] == '!' ? given != expected.substr(1) : given == expected));
+        };
+        // Taken, and still so a moment later, when the window has had time
+        // to change its mind.
+        const bool taken =
+            waitUntil(kReactionTimeout, hasTaken) && (::usleep(300 * 1000), hasTaken());
+        const Sizes sizes = lastSizes(readFile(logOf(1)));
+        std::printf("sway, %s: given %s, taken %s\n", what.c_str(), sizes.given.c_str(),
+                    sizes.taken.c_str());
+        EXPECT_TRUE(taken) << what << ": sway gave " << sizes.given << ", the window took "
+                           << sizes.taken << "; the viewer " << viewer.describeEnd();
+        EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
+    };
+    ASSERT_TRUE(
+        waitUntil(kStartTimeout, [&] { return !lastSizes(readFile(logOf(1))).taken.empty(); }))
+        << "no window on sway; the viewer " << viewer.describeEnd() << "\n"
+        << tail(readFile(logOf(1)));
+    takesIt("at start", "");
+    // Qt 6.4's window may grow, and sway tiles it; a later Qt's has a fixed
+    // size, and sway floats it.
+    const char* floating = "800, 530";
+    const char* tiled = "!800, 530";
+    const std::pair<const char*, const char*> steps[] = {
+        {"fullscreen enable", "1280, 1024"},
+        {"fullscreen disable", "!1280, 1024"},
+        {"floating toggle", QT_BEFORE_6_5 ? floating : tiled},
+        {"floating toggle", QT_BEFORE_6_5 ? tiled : floating}};
+    for (const auto& [what, expected] : steps) {
+        command(what);
+        takesIt(what, expected);
+    }
+    EXPECT_EQ(linesWith(readFile(logOf(1)), ".get_toplevel(").size(), 1u) << "windows made";
+    command("kill");
+    EXPECT_TRUE(viewer.waitForExit(kReactionTimeout) && viewer.exitedWith(0))
+        << "the viewer " << viewer.describeEnd();
 }
 
 } // namespace
