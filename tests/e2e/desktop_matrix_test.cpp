@@ -9,10 +9,12 @@
 #include "x_server.h"
 
 #include <X11/keysym.h>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -73,11 +75,16 @@ class OnXDesktop : public LinuxViewerTest, public testing::WithParamInterface<XD
         const fs::path home = scratch() / "desktop";
         fs::create_directory(home);
         writeFile(home / "config", withScratch(GetParam().config, scratch()));
+        // i3 keeps its logs in the runtime folder, else in /tmp.
+        const fs::path runtime = scratch() / "desktop-runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
         ChildProcess::Options options;
         options.arguments = {DBUS_RUN_SESSION_PROGRAM, "--", GetParam().program};
         for (const std::string& argument : GetParam().arguments)
             options.arguments.push_back(withScratch(argument, scratch()));
         options.environment = {{"DISPLAY", server().displayName()},
+                               {"XDG_RUNTIME_DIR", runtime.string()},
                                {"HOME", home.string()},
                                {"XDG_CONFIG_HOME", home.string()},
                                {"XDG_CACHE_HOME", home.string()},
@@ -287,6 +294,13 @@ TEST_F(InCage, TakesTheWholeScreenWithOneWindowAndKeepsRunning) {
     EXPECT_EQ(linesWith(log, ".get_toplevel(").size(), 1u)
         << "windows made; the viewer " << viewer.describeEnd();
     EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd() << "\n" << tail(log);
+    // cage 0.1.4 aborts on SIGTERM and leaves its X display's lock in /tmp;
+    // it ends by itself, and tidily, once its client has ended.
+    const std::string pid = std::to_string(viewer.pid());
+    std::istringstream clients(readFile("/proc/" + pid + "/task/" + pid + "/children"));
+    for (pid_t client = 0; clients >> client;)
+        ::kill(client, SIGTERM);
+    EXPECT_TRUE(viewer.waitForExit(kReactionTimeout)) << "cage did not end with its client";
 }
 
 // sway, a tiling compositor, without a screen; like cage it refuses to run
@@ -310,7 +324,8 @@ class OnSway : public LinuxViewerTest {
         fs::permissions(runtime_,
                         fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         const fs::path config = scratch() / "sway.config";
-        writeFile(config, "output HEADLESS-1 resolution 1280x1024\n");
+        // Without Xwayland, which would take an X display's lock in /tmp.
+        writeFile(config, "output HEADLESS-1 resolution 1280x1024\nxwayland disable\n");
         fs::permissions(config, fs::perms::owner_all | fs::perms::others_read);
         if (::chown(runtime_.c_str(), user->first, user->second) != 0)
             FAIL() << "cannot hand " << runtime_ << " to the unprivileged user";
