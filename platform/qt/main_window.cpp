@@ -13,7 +13,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -124,6 +123,22 @@ class MainWindow : public QWidget {
     PictureView* view = nullptr;
     QSlider* slider = nullptr;
 
+    // The window's own size, which it keeps where the desktop lets it.
+    // Where the desktop forces another (maximised, full screen, tiled, a
+    // kiosk), the window takes that one, and the picture and the slider keep
+    // their places at its top left; the desktop gives the own size back
+    // when that ends (a tiling one may give another).
+    void askForSize(QSize size) {
+        setMinimumSize(size);
+        // Qt 6.4's Wayland plugin holds every size the compositor gives to
+        // the window's largest, also a maximised one, which weston 10 then
+        // refuses by ending the program: there the window asks for no
+        // largest size.
+        if (!(onWayland_ && QT_VERSION < QT_VERSION_CHECK(6, 5, 0)))
+            setMaximumSize(size);
+        resize(size);
+    }
+
   protected:
     void closeEvent(QCloseEvent* event) override {
         // The window stays until the program ends; the event loop decides.
@@ -131,32 +146,7 @@ class MainWindow : public QWidget {
         postCloseRequest();
     }
 
-    // On Wayland a compositor may maximise the window whatever its fixed
-    // size, on its own or asked by Qt's title bar, which offers to. Qt then
-    // acknowledges the maximised state at the window's own size, and the
-    // compositor ends the program at the next picture, whose size is not the
-    // maximised one; it never answers a request to go back while no picture
-    // of that size came. So nothing is drawn once the window is maximised,
-    // and the window is shown anew, a new window in the normal state, once Qt
-    // has delivered the change. A manager on X keeps to the size.
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::WindowStateChange && onWayland_ && isMaximized()) {
-            setUpdatesEnabled(false);
-            QMetaObject::invokeMethod(
-                this, [this] { showAnew(); }, Qt::QueuedConnection);
-        }
-        QWidget::changeEvent(event);
-    }
-
   private:
-    void showAnew() {
-        hide();
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-        setUpdatesEnabled(true);
-        show();
-        activateWindow();
-    }
-
     const bool onWayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 };
 
@@ -179,7 +169,7 @@ void createMainWindow(const char* title, const char* pictureName, int clientWidt
     // Assistive technology names the window by its title.
     mainWindow->setWindowTitle(QString::fromUtf8(title));
     const Bounds client = toDevicePixels({0, 0, clientWidth, clientHeight});
-    mainWindow->setFixedSize(client.width, client.height);
+    mainWindow->askForSize(QSize(client.width, client.height));
 
     // The whole window is placed, the window manager's frame with it. The
     // position given is the client area's own, so a manager puts its frame

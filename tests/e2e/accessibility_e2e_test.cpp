@@ -283,6 +283,13 @@ std::optional<std::pair<int, int>> drawingAreaOnScreen(const Picture& screen) {
 // only weston, as on a Wayland desktop.
 class OnWeston : public WithAssistiveTechnology {
   protected:
+    static constexpr int kWestonWidth = 1024;
+    static constexpr int kWestonHeight = 768;
+    // Qt's own title bar on Wayland, above the drawing area.
+    static constexpr int kQtTitleBar = 30;
+    // Qt's frame at the window's sides, also when maximised.
+    static constexpr int kQtFrameSide = 3;
+
     void SetUp() override {
         if (std::string(WESTON_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty()) {
             GTEST_SKIP() << "weston or Qt's Wayland platform is not installed "
@@ -293,7 +300,8 @@ class OnWeston : public WithAssistiveTechnology {
             return;
         compositor_.emplace(scratch(),
                             std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman",
-                                                     "--width=1024", "--height=768"},
+                                                     "--width=" + std::to_string(kWestonWidth),
+                                                     "--height=" + std::to_string(kWestonHeight)},
                             server().displayName());
         // Keys go where the pointer is, weston's screen, as nothing else
         // manages the X server's focus.
@@ -379,12 +387,14 @@ class OnWeston : public WithAssistiveTechnology {
     }
 
     // Waits until weston's screen shows these pixels of the drawing area,
-    // wherever the window stands.
-    testing::AssertionResult screenShows(const std::vector<Pixel>& pixels) {
+    // wherever the window stands, or with its top-left pixel at `at`.
+    testing::AssertionResult screenShows(const std::vector<Pixel>& pixels,
+                                         std::optional<std::pair<int, int>> at = std::nullopt) {
         std::optional<Picture> area;
+        std::optional<std::pair<int, int>> origin;
         waitUntil(kReactionTimeout, [&] {
             const std::optional<Picture> screen = server().grabScreen();
-            const auto origin = screen ? drawingAreaOnScreen(*screen) : std::nullopt;
+            origin = screen ? drawingAreaOnScreen(*screen) : std::nullopt;
             area.reset();
             if (origin && origin->second + 500 <= screen->height()) {
                 std::vector<Rgb> inside;
@@ -393,8 +403,16 @@ class OnWeston : public WithAssistiveTechnology {
                         inside.push_back(screen->at(origin->first + x, origin->second + y));
                 area.emplace(800, 500, std::move(inside));
             }
-            return static_cast<bool>(pixelsMatch(area, pixels));
+            return pixelsMatch(area, pixels) && (!at || origin == at);
         });
+        if (at && origin != at) {
+            return testing::AssertionFailure()
+                   << "the drawing area's top left is at "
+                   << (origin
+                           ? std::to_string(origin->first) + ", " + std::to_string(origin->second)
+                           : std::string("no place"))
+                   << " on weston's screen, not at " << at->first << ", " << at->second;
+        }
         return pixelsMatch(area, pixels) << " on weston's screen";
     }
 
@@ -425,44 +443,74 @@ enum class MaximiseRequest { Compositor, TitleBarButton };
 
 class MaximiseOnWeston : public OnWeston, public testing::WithParamInterface<MaximiseRequest> {};
 
-TEST_P(MaximiseOnWeston, LeavesTheProgramRunningAtItsSize) {
+// weston maximises the window to its whole screen but its panel; the viewer
+// takes that size, with the picture at the top left under Qt's title bar,
+// and has its own size again once the maximise ends.
+TEST_P(MaximiseOnWeston, TakesTheSizeWithThePictureAtTheTopLeftAndGivesItBack) {
     ChildProcess& viewer = startAndWaitForTheFirstPicture();
     ASSERT_FALSE(HasFailure());
     const std::string sizeAtStart = lastWindowGeometry();
     ASSERT_FALSE(sizeAtStart.empty()) << compositorLog();
-    const std::size_t before = compositorLog().size();
 
-    if (GetParam() == MaximiseRequest::Compositor) {
-        // weston's own key for maximising the focused window.
-        server().pressKeys({XK_Super_L, XK_Shift_L, XK_m});
-    } else {
-        // Qt's title bar is 30 pixels high above the drawing area, its
-        // maximise button the middle one of three 18-pixel buttons at the right.
-        std::optional<std::pair<int, int>> area;
-        ASSERT_TRUE(waitUntil(kStartTimeout, [&] {
-            const auto screen = server().grabScreen();
-            area = screen ? drawingAreaOnScreen(*screen) : std::nullopt;
-            return area.has_value();
-        })) << "the drawing area is not on weston's screen";
-        server().movePointer(area->first + 763, area->second - 15);
-        server().clickHere();
-    }
+    // weston's own key for maximising the focused window, or the middle one of the three 18-pixel
+    // buttons at the right of Qt's title bar, 30 pixels high above the drawing area, 40 pixels left
+    // of the window's right edge.
+    const auto maximise = [&](int windowRight, int titleBarMiddle) {
+        if (GetParam() == MaximiseRequest::Compositor) {
+            server().pressKeys({XK_Super_L, XK_Shift_L, XK_m});
+        } else {
+            server().movePointer(windowRight - 40, titleBarMiddle);
+            server().clickHere();
+            // Off the window again, where it started: with the pointer left
+            // above Qt 6.4's title bar, the next picture did not reach weston
+            // 10's screen within the test's wait.
+            server().movePointer(1000, 740);
+        }
+    };
+    std::optional<std::pair<int, int>> area;
+    ASSERT_TRUE(waitUntil(kStartTimeout, [&] {
+        const auto screen = server().grabScreen();
+        area = screen ? drawingAreaOnScreen(*screen) : std::nullopt;
+        return area.has_value();
+    })) << "the drawing area is not on weston's screen";
+    const std::size_t before = compositorLog().size();
+    maximise(area->first + 803, area->second - 15);
+
     // The compositor asked for the maximised size, whoever asked it to.
     ASSERT_TRUE(waitUntil(kReactionTimeout, [&] { return maximisedConfigure(before).has_value(); }))
         << "weston never maximised the window:\n"
         << compositorLog().substr(before);
-    // The window comes back at its size with the keys, and the program takes
-    // them and draws as before.
     const std::size_t maximised = *maximisedConfigure(before);
-    EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return backWithTheKeys(maximised); }))
-        << "the window did not come back with the keys, not maximised; the viewer "
-        << viewer.describeEnd() << ":\n"
-        << compositorLog().substr(maximised);
-    EXPECT_EQ(lastWindowGeometry(maximised), sizeAtStart);
+    const Configure size = configures().back();
+    const std::string forced = std::to_string(size.width) + " x " + std::to_string(size.height);
+    EXPECT_TRUE(
+        waitUntil(kReactionTimeout, [&] { return lastWindowGeometry(maximised) == forced; }))
+        << "the window did not take the maximised size " << forced << " but "
+        << lastWindowGeometry(maximised) << "; the viewer " << viewer.describeEnd();
+    // weston's panel takes the top of its screen, the rest is the window's.
+    const int panel = kWestonHeight - size.height;
     server().pressKey(XK_End);
-    EXPECT_TRUE(sliderDescribing(kAtEnd, 10000));
-    EXPECT_TRUE(screenShows(markerOnTheLastWaypoint()));
-    EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
+    EXPECT_TRUE(sliderDescribing(kAtEnd, 10000)) << "the viewer " << viewer.describeEnd();
+    EXPECT_TRUE(
+        screenShows(markerOnTheLastWaypoint(), std::pair{kQtFrameSide, panel + kQtTitleBar}))
+        << "maximised";
+    ASSERT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
+
+    const std::size_t whileMaximised = compositorLog().size();
+    // weston's key ends the maximise whoever asked for it. (A click on the
+    // maximised title bar's button reaches Qt 6.4 on weston 10 but does not
+    // end it.)
+    server().pressKeys({XK_Super_L, XK_Shift_L, XK_m});
+    EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return backWithTheKeys(whileMaximised); }))
+        << "the window is still maximised:\n"
+        << compositorLog().substr(whileMaximised);
+    EXPECT_TRUE(waitUntil(kReactionTimeout,
+                          [&] { return lastWindowGeometry(whileMaximised) == sizeAtStart; }))
+        << "the window did not get its own size " << sizeAtStart << " back, but "
+        << lastWindowGeometry(whileMaximised);
+    server().pressKey(XK_Home);
+    EXPECT_TRUE(sliderDescribing(kAtHome, 0));
+    EXPECT_TRUE(screenShows(markerBackOnTheFirstWaypoint()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Request, MaximiseOnWeston,

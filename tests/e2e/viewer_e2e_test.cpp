@@ -206,7 +206,8 @@ TEST_F(BesideWayland, WithAnXServerTooTheWindowGoesToXCentred) {
 }
 
 // Without an X server, and where the user asks Qt for Wayland, the window
-// comes up there, of fixed size; there the compositor places it.
+// comes up there at its size, as its least (and its largest from Qt 6.5 on);
+// there the compositor places it.
 struct WaylandCase {
     const char* name;
     bool withX;
@@ -228,7 +229,9 @@ TEST_P(OnWayland, TheWindowComesUpThereWithAFixedSize) {
         << compositorLog();
     const std::string log = compositorLog();
     EXPECT_NE(log.find("set_min_size(800, 530)"), std::string::npos);
-    EXPECT_NE(log.find("set_max_size(800, 530)"), std::string::npos);
+    // Qt 6.4 would hold a maximised size to the largest (see the program).
+    EXPECT_NE(log.find(QT_BEFORE_6_5 ? "set_max_size(0, 0)" : "set_max_size(800, 530)"),
+              std::string::npos);
     EXPECT_TRUE(server().windowsTitled(kWindowTitle).empty()) << "a window on X as well";
     EXPECT_FALSE(viewer.exited()) << viewer.describeEnd();
     // Nothing here sends Wayland's close request; the viewer ends with the test.

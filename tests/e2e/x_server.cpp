@@ -284,6 +284,10 @@ std::vector<std::string> XServer::atomNames(unsigned long window, const std::str
     return names;
 }
 
+unsigned long XServer::rootWindow() {
+    return DefaultRootWindow(display_);
+}
+
 std::vector<unsigned long> XServer::values32(unsigned long window, const std::string& property) {
     return property32(display_, window, XInternAtom(display_, property.c_str(), False),
                       AnyPropertyType);
@@ -335,6 +339,24 @@ void XServer::sendCloseRequest(unsigned long window) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+void XServer::requestWindowState(unsigned long window, const std::vector<std::string>& states,
+                                 bool on) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? 1 : 0;
+    for (std::size_t i = 0; i < states.size() && i < 2; ++i)
+        event.xclient.data.l[1 + i] =
+            static_cast<long>(XInternAtom(display_, states[i].c_str(), False));
+    // Sent by a pager or taskbar, on the user's behalf.
+    event.xclient.data.l[3] = 2;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &event);
     XSync(display_, False);
 }
 

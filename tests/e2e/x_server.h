@@ -97,6 +97,8 @@ class XServer {
     // The names in a property that holds a list of atoms, such as
     // _NET_WM_ALLOWED_ACTIONS.
     std::vector<std::string> atomNames(unsigned long window, const std::string& property);
+    // The root window, where a window manager announces itself.
+    unsigned long rootWindow();
     // The 32-bit items of a property of any type, such as _MOTIF_WM_HINTS.
     std::vector<unsigned long> values32(unsigned long window, const std::string& property);
     // The window that has the keyboard focus; 0 for none or the pointer's.
@@ -107,6 +109,10 @@ class XServer {
 
     // A window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
     void sendCloseRequest(unsigned long window);
+    // Asks the window manager, as a taskbar does (EWMH _NET_WM_STATE), to put
+    // the window into the states named, such as _NET_WM_STATE_FULLSCREEN, or
+    // out of them.
+    void requestWindowState(unsigned long window, const std::vector<std::string>& states, bool on);
     // Gives the window the keyboard focus, as a window manager would.
     bool focus(unsigned long window);
     // Press and release of one key (an X keysym), to whichever window has the

@@ -14,6 +14,7 @@ PACKAGES=(
     cmake ninja-build g++ clang-format qt6-base-dev libxcb1-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libx11-dev libxtst-dev libxdamage-dev openbox weston qt6-wayland
+    cage sway i3-wm xfwm4
     libatspi2.0-dev at-spi2-core dbus-daemon pkg-config
     dpkg-dev file lintian man-db groff-base mandoc
 )

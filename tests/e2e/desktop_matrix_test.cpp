@@ -1,0 +1,443 @@
+// The viewer on the desktops people use, each started without a screen:
+// where a desktop keeps the window's size it is 800 x 530, where it forces
+// another (tiling, a kiosk) the window takes that size with the picture at
+// its top left, and it never shows its window anew or ends by itself.
+
+#include "linux_viewer.h"
+#include "viewer_checks.h"
+#include "viewer_test.h"
+#include "x_server.h"
+
+#include <X11/keysym.h>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long a window that would be shown anew gets to show it: the loop this
+// guards against made thousands of windows a second.
+constexpr Milliseconds kSettleTime = 2s;
+
+// A request that forces a size on the window, and its end.
+struct ForcedSize {
+    const char* name;
+    std::vector<std::string> states; // EWMH _NET_WM_STATE_..., sent as a taskbar does
+    std::vector<std::string> start;  // or a command to the desktop, and the one that ends it
+    std::vector<std::string> end;
+};
+
+const ForcedSize kFullScreen{"full screen", {"_NET_WM_STATE_FULLSCREEN"}, {}, {}};
+const ForcedSize kMaximised{
+    "maximised", {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}, {}, {}};
+
+// An X window manager on the test's X server, with settings of its own, in a
+// session of its own (a D-Bus session bus, where xfwm4 keeps its settings).
+// SCRATCH in its arguments, settings and commands stands for the test's
+// scratch folder.
+struct XDesktop {
+    const char* name;
+    const char* program; // empty where it is not installed
+    const char* package; // what to install for it
+    std::vector<std::string> arguments;
+    const char* config; // written to SCRATCH/desktop/config
+    std::vector<ForcedSize> forcedSizes;
+};
+
+void PrintTo(const XDesktop& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::string withScratch(std::string text, const fs::path& scratch) {
+    for (std::size_t at = text.find("SCRATCH"); at != std::string::npos;
+         at = text.find("SCRATCH", at))
+        text.replace(at, 7, scratch.string());
+    return text;
+}
+
+class OnXDesktop : public LinuxViewerTest, public testing::WithParamInterface<XDesktop> {
+  protected:
+    void SetUp() override {
+        if (std::string(GetParam().program).empty()) {
+            GTEST_SKIP() << GetParam().name << " is not installed (apt-get install "
+                         << GetParam().package << " dbus-daemon)";
+        }
+        LinuxViewerTest::SetUp();
+        const fs::path home = scratch() / "desktop";
+        fs::create_directory(home);
+        writeFile(home / "config", withScratch(GetParam().config, scratch()));
+        // i3 keeps its logs in the runtime folder, else in /tmp.
+        const fs::path runtime = scratch() / "desktop-runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        ChildProcess::Options options;
+        options.arguments = {DBUS_RUN_SESSION_PROGRAM, "--", GetParam().program};
+        for (const std::string& argument : GetParam().arguments)
+            options.arguments.push_back(withScratch(argument, scratch()));
+        options.environment = {{"DISPLAY", server().displayName()},
+                               {"XDG_RUNTIME_DIR", runtime.string()},
+                               {"HOME", home.string()},
+                               {"XDG_CONFIG_HOME", home.string()},
+                               {"XDG_CACHE_HOME", home.string()},
+                               {"XDG_DATA_HOME", home.string()}};
+        options.unsetEnvironment = {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY"};
+        options.outputFile = scratch() / "desktop.log";
+        manager_.emplace(options);
+        ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return managerRuns(); }))
+            << GetParam().name << " did not take the screen: " << readFile(options.outputFile);
+        writeFile(tablePath(), kRectangleTable);
+    }
+    void TearDown() override {
+        LinuxViewerTest::TearDown();
+        manager_.reset();
+    }
+
+    // Runs a command to the desktop, such as i3-msg's, to its end.
+    void command(const std::vector<std::string>& arguments) {
+        ChildProcess::Options options;
+        for (const std::string& argument : arguments)
+            options.arguments.push_back(withScratch(argument, scratch()));
+        options.outputFile = scratch() / "command.log";
+        ChildProcess run(options);
+        ASSERT_TRUE(run.waitForExit(kReactionTimeout) && run.exitedWith(0))
+            << arguments.front() << " " << run.describeEnd() << ": "
+            << readFile(options.outputFile);
+    }
+
+    void force(unsigned long window, const ForcedSize& size, bool on) {
+        if (!size.states.empty())
+            server().requestWindowState(window, size.states, on);
+        else
+            command(on ? size.start : size.end);
+    }
+
+  private:
+    // EWMH: the manager's check window names itself.
+    bool managerRuns() {
+        return !server().values32(server().rootWindow(), "_NET_SUPPORTING_WM_CHECK").empty();
+    }
+
+    std::optional<ChildProcess> manager_;
+};
+
+bool hasSize(const std::optional<WindowGeometry>& client, int width, int height) {
+    return client && client->width == width && client->height == height;
+}
+
+TEST_P(OnXDesktop, KeepsThePictureAtTheTopLeftOfEverySizeTakesEndAndEndsOnClose) {
+    ChildProcess& viewer = startViewer();
+    const unsigned long window = waitForViewerWindow(viewer);
+    ASSERT_NE(window, 0u);
+    const std::vector<Pixel> firstPicture = firstPictureOfRectangle();
+    EXPECT_TRUE(pixelsMatch(waitForPixels(window, firstPicture, kStartTimeout), firstPicture))
+        << "at the client area's top left";
+    auto client = server().geometry(window);
+    ASSERT_TRUE(client);
+    EXPECT_TRUE(hasSize(client, 800, 530))
+        << "the client is " << client->width << " x " << client->height;
+    expectBackgroundBesideThePicture(server().grab(window), client->width, client->height);
+
+    ::usleep(static_cast<useconds_t>(kSettleTime.count() * 1000));
+    EXPECT_EQ(server().windowsTitled(kWindowTitle).size(), 1u) << "windows shown anew";
+    ASSERT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
+    ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return server().focusedWindow() == window; }))
+        << GetParam().name << " never gave the window the keyboard focus";
+    expectKeyMovesTheMarker(window, XK_End, markerOnTheLastWaypoint());
+
+    // Each forced size: the window takes it, or the desktop refuses and it
+    // keeps its own; either way the picture is at the top left, and once the
+    // forced size ends the window has its own size again.
+    for (const ForcedSize& size : GetParam().forcedSizes) {
+        SCOPED_TRACE(size.name);
+        force(window, size, true);
+        waitUntil(kReactionTimeout, [&] { return !hasSize(server().geometry(window), 800, 530); });
+        client = server().geometry(window);
+        ASSERT_TRUE(client);
+        std::printf("%s, %s: client %d x %d\n", GetParam().name, size.name, client->width,
+                    client->height);
+        const std::vector<Pixel> marker = markerOnTheLastWaypoint();
+        EXPECT_TRUE(pixelsMatch(waitForPixels(window, marker), marker))
+            << "at the top left of the client of " << client->width << " x " << client->height;
+        expectBackgroundBesideThePicture(server().grab(window), client->width, client->height);
+        force(window, size, false);
+        EXPECT_TRUE(waitUntil(kReactionTimeout,
+                              [&] { return hasSize(server().geometry(window), 800, 530); }))
+            << "the client did not get its own size back after " << size.name;
+        EXPECT_EQ(server().windowsTitled(kWindowTitle).size(), 1u) << "windows shown anew";
+        ASSERT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
+    }
+    closeAndExpectExitZero(viewer, window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, OnXDesktop,
+    testing::Values(
+        XDesktop{
+            "openbox", OPENBOX_PROGRAM, "openbox", {"--sm-disable"}, "", {kFullScreen, kMaximised}},
+        // i3 floats a window of fixed size; a command tiles it.
+        XDesktop{"i3",
+                 I3_PROGRAM,
+                 "i3-wm",
+                 {"-c", "SCRATCH/desktop/config"},
+                 "font pango:DejaVu Sans 8\n"
+                 "ipc-socket SCRATCH/i3.socket\n",
+                 {kFullScreen,
+                  {"tiled",
+                   {},
+                   {I3_MESSAGE_PROGRAM, "-s", "SCRATCH/i3.socket", "[title=\"^Wegpunkte$\"]",
+                    "floating", "disable"},
+                   {I3_MESSAGE_PROGRAM, "-s", "SCRATCH/i3.socket", "[title=\"^Wegpunkte$\"]",
+                    "floating", "enable"}}}},
+        XDesktop{
+            "xfwm4", XFWM4_PROGRAM, "xfwm4", {"--compositor=off"}, "", {kFullScreen, kMaximised}}),
+    [](const testing::TestParamInfo<XDesktop>& info) { return std::string(info.param.name); });
+
+// cage, a kiosk compositor: it gives its one window the whole screen. It
+// refuses to run as root, so it runs as an unprivileged user, and starts the
+// viewer itself. What the viewer asks of it and what it answers stand in the
+// viewer's own protocol log.
+class InCage : public LinuxViewerTest {
+  protected:
+    void SetUp() override {
+        if (std::string(CAGE_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty()) {
+            GTEST_SKIP() << "cage or Qt's Wayland platform is not installed "
+                            "(apt-get install cage qt6-wayland)";
+        }
+        std::string why;
+        user_ = unprivilegedUser(why);
+        if (!user_)
+            GTEST_SKIP() << why;
+        LinuxViewerTest::SetUp();
+        writeFile(tablePath(), kRectangleTable);
+        for (const fs::path& path : {workDirectory(), tablePath()})
+            if (::chown(path.c_str(), user_->first, user_->second) != 0)
+                FAIL() << "cannot hand " << path << " to the unprivileged user";
+    }
+
+    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
+        ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
+        // cage's socket in the viewer's runtime folder, where cage tells the
+        // viewer to look; no X server; software rendering, no input devices.
+        options.arguments.insert(options.arguments.begin(), {CAGE_PROGRAM, "--"});
+        options.setVariable("DISPLAY", "");
+        options.setVariable("QT_QPA_PLATFORM", "wayland");
+        options.setVariable("WAYLAND_DEBUG", "client");
+        options.setVariable("WLR_BACKENDS", "headless");
+        options.setVariable("WLR_RENDERER", "pixman");
+        options.setVariable("WLR_LIBINPUT_NO_DEVICES", "1");
+        return options;
+    }
+
+    std::optional<UserAndGroup> user_;
+};
+
+// The requests and events of the viewer's log that contain `text`.
+std::vector<std::string> linesWith(const std::string& log, const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        const std::size_t start = log.rfind('\n', at) + 1;
+        lines.push_back(log.substr(start, log.find('\n', at) - start));
+    }
+    return lines;
+}
+
+// The size that the viewer's window last gave itself, "W, H", and the one
+// the compositor last gave it, in the viewer's protocol log; the latter is
+// the window's own size where the last configure leaves the size to it.
+struct Sizes {
+    std::string taken;
+    std::string given;
+};
+Sizes lastSizes(const std::string& log) {
+    Sizes sizes;
+    for (const std::string& line : linesWith(log, "xdg_toplevel@")) {
+        int width = 0, height = 0;
+        const std::size_t at = line.find(".configure(");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, ".configure(%d, %d", &width, &height) == 2)
+            sizes.given =
+                width > 0 ? std::to_string(width) + ", " + std::to_string(height) : "800, 530";
+    }
+    const auto geometries = linesWith(log, "set_window_geometry(0, 0, ");
+    if (!geometries.empty()) {
+        const std::string& last = geometries.back();
+        const std::size_t at = last.find("(0, 0, ") + 7;
+        sizes.taken = last.substr(at, last.find(')', at) - at);
+    }
+    return sizes;
+}
+
+bool sizeTaken(const std::string& log) {
+    const Sizes sizes = lastSizes(log);
+    return !sizes.given.empty() && sizes.taken == sizes.given;
+}
+
+std::string tail(const std::string& log) {
+    return log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+}
+
+TEST_F(InCage, TakesTheWholeScreenWithOneWindowAndKeepsRunning) {
+    ChildProcess& viewer = startViewer(user_);
+    EXPECT_TRUE(waitUntil(kStartTimeout, [&] { return sizeTaken(readFile(logOf(1))); }))
+        << "the window did not take cage's size; the viewer " << viewer.describeEnd();
+    ::usleep(static_cast<useconds_t>(kSettleTime.count() * 1000));
+    const std::string log = readFile(logOf(1));
+    EXPECT_EQ(linesWith(log, ".get_toplevel(").size(), 1u)
+        << "windows made; the viewer " << viewer.describeEnd();
+    EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd() << "\n" << tail(log);
+    // cage 0.1.4 aborts on SIGTERM and leaves its X display's lock in /tmp;
+    // it ends by itself, and tidily, once its client has ended.
+    const std::string pid = std::to_string(viewer.pid());
+    std::istringstream clients(readFile("/proc/" + pid + "/task/" + pid + "/children"));
+    for (pid_t client = 0; clients >> client;)
+        ::kill(client, SIGTERM);
+    EXPECT_TRUE(viewer.waitForExit(kReactionTimeout)) << "cage did not end with its client";
+}
+
+// sway, a tiling compositor, without a screen; like cage it refuses to run
+// as root. The viewer is its client; sway's own commands (swaymsg) force
+// sizes on it and close it.
+class OnSway : public LinuxViewerTest {
+  protected:
+    void SetUp() override {
+        if (std::string(SWAY_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty()) {
+            GTEST_SKIP() << "sway or Qt's Wayland platform is not installed "
+                            "(apt-get install sway qt6-wayland)";
+        }
+        std::string why;
+        const std::optional<UserAndGroup> user = unprivilegedUser(why);
+        if (!user)
+            GTEST_SKIP() << why;
+        LinuxViewerTest::SetUp();
+        writeFile(tablePath(), kRectangleTable);
+        runtime_ = scratch() / "sway-runtime";
+        fs::create_directory(runtime_);
+        fs::permissions(runtime_,
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        const fs::path config = scratch() / "sway.config";
+        // Without Xwayland, which would take an X display's lock in /tmp.
+        writeFile(config, "output HEADLESS-1 resolution 1280x1024\nxwayland disable\n");
+        fs::permissions(config, fs::perms::owner_all | fs::perms::others_read);
+        if (::chown(runtime_.c_str(), user->first, user->second) != 0)
+            FAIL() << "cannot hand " << runtime_ << " to the unprivileged user";
+        ChildProcess::Options options;
+        options.arguments = {SWAY_PROGRAM, "-c", config.string()};
+        options.environment = {{"XDG_RUNTIME_DIR", runtime_.string()},
+                               {"WLR_BACKENDS", "headless"},
+                               {"WLR_RENDERER", "pixman"},
+                               {"WLR_LIBINPUT_NO_DEVICES", "1"}};
+        options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+        options.outputFile = scratch() / "sway.log";
+        options.user = user;
+        sway_.emplace(options);
+        ASSERT_TRUE(waitUntil(kStartTimeout,
+                              [&] {
+                                  for (const auto& entry : fs::directory_iterator(runtime_)) {
+                                      const std::string name = entry.path().filename().string();
+                                      if (name.rfind("sway-ipc.", 0) == 0)
+                                          commands_ = entry.path();
+                                      else if (name.rfind("wayland-", 0) == 0 &&
+                                               entry.path().extension() != ".lock")
+                                          socket_ = entry.path();
+                                  }
+                                  return !commands_.empty() && !socket_.empty();
+                              }))
+            << "sway did not open its sockets: " << readFile(options.outputFile);
+    }
+    void TearDown() override {
+        LinuxViewerTest::TearDown();
+        sway_.reset();
+    }
+
+    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
+        ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
+        options.setVariable("DISPLAY", "");
+        options.setVariable("WAYLAND_DISPLAY", socket_.string());
+        options.setVariable("QT_QPA_PLATFORM", "wayland");
+        options.setVariable("WAYLAND_DEBUG", "client");
+        return options;
+    }
+
+    // A command of sway's to the viewer's window, again while sway does not
+    // know the window yet.
+    void command(const std::string& what) {
+        ChildProcess::Options options;
+        options.arguments = {SWAY_MESSAGE_PROGRAM, "-s", commands_.string(),
+                             std::string("[title=\"^") + kWindowTitle + "$\"] " + what};
+        options.outputFile = scratch() / "swaymsg.log";
+        EXPECT_TRUE(waitUntil(kReactionTimeout,
+                              [&] {
+                                  ChildProcess run(options);
+                                  return run.waitForExit(kReactionTimeout) && run.exitedWith(0);
+                              }))
+            << "swaymsg " << what << ": " << readFile(options.outputFile);
+    }
+
+  private:
+    fs::path runtime_;
+    fs::path socket_;
+    fs::path commands_;
+    std::optional<ChildProcess> sway_;
+};
+
+// sway tiles a window that may grow (Qt 6.4's, see the program) and floats
+// one of fixed size; either way the window takes each size sway gives it,
+// full screen too, and a close request ends the viewer with exit code 0.
+TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
+    ChildProcess& viewer = startViewer();
+    // Waits until the window has taken the size sway gave it last, which is
+    // `expected` where one is given, or not the size after a "!".
+    const auto takesIt = [&](const std::string& what, const std::string& expected) {
+        const auto hasTaken = [&] {
+            const std::string log = readFile(logOf(1));
+            const std::string given = lastSizes(log).given;
+            return sizeTaken(log) &&
+                   (expected.empty() ||
+                    (expected[0] == '!' ? given != expected.substr(1) : given == expected));
+        };
+        // Taken, and still so a moment later, when the window has had time
+        // to change its mind.
+        const bool taken =
+            waitUntil(kReactionTimeout, hasTaken) && (::usleep(300 * 1000), hasTaken());
+        const Sizes sizes = lastSizes(readFile(logOf(1)));
+        std::printf("sway, %s: given %s, taken %s\n", what.c_str(), sizes.given.c_str(),
+                    sizes.taken.c_str());
+        EXPECT_TRUE(taken) << what << ": sway gave " << sizes.given << ", the window took "
+                           << sizes.taken << "; the viewer " << viewer.describeEnd();
+        EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
+    };
+    ASSERT_TRUE(
+        waitUntil(kStartTimeout, [&] { return !lastSizes(readFile(logOf(1))).taken.empty(); }))
+        << "no window on sway; the viewer " << viewer.describeEnd() << "\n"
+        << tail(readFile(logOf(1)));
+    takesIt("at start", "");
+    // Qt 6.4's window may grow, and sway tiles it; a later Qt's has a fixed
+    // size, and sway floats it.
+    const char* floating = "800, 530";
+    const char* tiled = "!800, 530";
+    const std::pair<const char*, const char*> steps[] = {
+        {"fullscreen enable", "1280, 1024"},
+        {"fullscreen disable", "!1280, 1024"},
+        {"floating toggle", QT_BEFORE_6_5 ? floating : tiled},
+        {"floating toggle", QT_BEFORE_6_5 ? tiled : floating}};
+    for (const auto& [what, expected] : steps) {
+        command(what);
+        takesIt(what, expected);
+    }
+    EXPECT_EQ(linesWith(readFile(logOf(1)), ".get_toplevel(").size(), 1u) << "windows made";
+    command("kill");
+    EXPECT_TRUE(viewer.waitForExit(kReactionTimeout) && viewer.exitedWith(0))
+        << "the viewer " << viewer.describeEnd();
+}
+
+} // namespace
+} // namespace e2e
