@@ -20,8 +20,6 @@
 namespace e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Where the train stands on the rectangle table.
 constexpr const char* kAtFirstPicture = "Zug 1 zwischen Wegpunkt 1 und 2 von 4";
 constexpr const char* kAtEnd = "Zug 1 an Wegpunkt 4 von 4";
@@ -106,15 +104,8 @@ class WithScreenReader : public LinuxViewerTest {
     // openbox with its stock settings, away from any settings of this
     // machine's users.
     void startWindowManager() {
-        const fs::path home = scratch() / "openbox";
-        fs::create_directory(home);
-        ChildProcess::Options options;
-        options.arguments = {OPENBOX_PROGRAM, "--sm-disable"};
-        options.environment = {{"DISPLAY", server().displayName()},
-                               {"XDG_CONFIG_HOME", home.string()},
-                               {"XDG_CACHE_HOME", home.string()},
-                               {"XDG_DATA_HOME", home.string()}};
-        options.outputFile = scratch() / "openbox.log";
+        const ChildProcess::Options options =
+            openboxOptions(OPENBOX_PROGRAM, server(), scratch() / "openbox");
         windowManager_.emplace(options);
         ASSERT_TRUE(server().waitForWindowManager(kStartTimeout))
             << "openbox did not take the screen: " << readFile(options.outputFile);

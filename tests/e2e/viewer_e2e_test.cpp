@@ -13,7 +13,6 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
@@ -24,8 +23,6 @@
 
 namespace e2e {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Under a window manager, openbox with its stock settings: it frames the
 // window, and the whole window, frame and all, is centred; the window keeps
@@ -51,15 +48,8 @@ class UnderWindowManager : public LinuxViewerTest, public testing::WithParamInte
     // Starts openbox, away from any settings of this machine's users, and
     // waits until it manages the screen and answers.
     void startWindowManager() {
-        const fs::path home = scratch() / "openbox";
-        fs::create_directory(home);
-        ChildProcess::Options options;
-        options.arguments = {OPENBOX_PROGRAM, "--sm-disable"};
-        options.environment = {{"DISPLAY", server().displayName()},
-                               {"XDG_CONFIG_HOME", home.string()},
-                               {"XDG_CACHE_HOME", home.string()},
-                               {"XDG_DATA_HOME", home.string()}};
-        options.outputFile = scratch() / "openbox.log";
+        const ChildProcess::Options options =
+            openboxOptions(OPENBOX_PROGRAM, server(), scratch() / "openbox");
         windowManager_.emplace(options);
         ASSERT_TRUE(server().waitForWindowManager(kStartTimeout))
             << "openbox did not take the screen: " << readFile(options.outputFile);

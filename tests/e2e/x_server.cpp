@@ -466,4 +466,17 @@ bool XServer::waitUntilDrawn(Milliseconds timeout) {
     });
 }
 
+ChildProcess::Options openboxOptions(const std::string& program, const XServer& server,
+                                     const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    ChildProcess::Options options;
+    options.arguments = {program, "--sm-disable"};
+    options.environment = {{"DISPLAY", server.displayName()},
+                           {"XDG_CONFIG_HOME", folder.string()},
+                           {"XDG_CACHE_HOME", folder.string()},
+                           {"XDG_DATA_HOME", folder.string()}};
+    options.outputFile = folder / "openbox.log";
+    return options;
+}
+
 } // namespace e2e

@@ -144,4 +144,10 @@ class XServer {
     bool drawn_ = false;
 };
 
+// How `program`, openbox, starts on `server` with its stock settings, away
+// from any settings of this machine's users: its settings and its log in
+// `folder`, which it makes.
+ChildProcess::Options openboxOptions(const std::string& program, const XServer& server,
+                                     const std::filesystem::path& folder);
+
 } // namespace e2e
