@@ -259,7 +259,9 @@ struct Sizes {
 };
 Sizes lastSizes(const std::string& log) {
     Sizes sizes;
-    for (const std::string& line : linesWith(log, "xdg_toplevel@")) {
+    // libwayland names an object "xdg_toplevel@29" up to 1.21 (Debian 12) and
+    // "xdg_toplevel#29" from 1.22 on (Debian 13).
+    for (const std::string& line : linesWith(log, "xdg_toplevel")) {
         int width = 0, height = 0;
         const std::size_t at = line.find(".configure(");
         if (at != std::string::npos &&
