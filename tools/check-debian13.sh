@@ -21,13 +21,11 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 
-# Two tests that fail on Debian 13 and are open work, left out there by name
-# only (a parameterised test's name goes on with "  # GetParam() = ..."):
-# with Qt 6.8 and Orca 47, a screen reader switched on while the program runs
-# finds the slider but is not told of End; and a click on the maximise button
-# of Qt 6.8's own title bar does not always reach weston in time.
-DEBIAN13_EXCLUDE='^ScreenReaderSwitchedOnLater\.FindsTheSliderAndFollowsTheKeys$'
-DEBIAN13_EXCLUDE+='|^Request/MaximiseOnWeston\..*/ByQtsTitleBarButton( |$)'
+# A test that fails on Debian 13 and is open work, left out there by name
+# only (a parameterised test's name goes on with "  # GetParam() = ..."): a
+# click on the maximise button of Qt 6.8's own title bar does not always
+# reach weston in time.
+DEBIAN13_EXCLUDE='^Request/MaximiseOnWeston\..*/ByQtsTitleBarButton( |$)'
 
 if [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" = 13 ]; then
     echo "This machine runs Debian 13: the test command's own run is the Debian 13 check."

@@ -12,10 +12,12 @@
 
 #include <X11/keysym.h>
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -172,6 +174,10 @@ TEST_F(ScreenReaderSwitchedOnLater, FindsTheSliderAndFollowsTheKeys) {
                              "Switched on after the program started,");
     ASSERT_TRUE(found);
 
+    // Orca 47 (Debian 13), switched on while the program runs, leaves a key
+    // unspoken that comes within about a second of its first words about the
+    // window; a user takes longer than that to reach for a key.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     server().pressKey(XK_End);
     EXPECT_TRUE(hears({"10000", kAtEnd}, found->back() + 1, kStartTimeout, "After End"));
     closeAndExpectExitZero(viewer, window);
