@@ -44,6 +44,16 @@ inside="/root/wegpunkte"
 
 if [ -z "${DEBIAN13_NAMESPACE:-}" ]; then
     install_if_missing debootstrap
+    mkdir -p "$store"
+    # One check at a time per root: a second copy of the project testing at
+    # the same time would share the root's /tmp and packages, and the end of
+    # one check ends what runs in the root. The lock goes with this process
+    # and its children, the namespace below included.
+    exec 9>"$store/.lock"
+    if ! flock -n 9; then
+        step "Debian 13: another check uses $root; waiting for it to end"
+        flock 9
+    fi
     if [ ! -e "$root/.complete" ]; then
         step "Debian 13: making its root in $root with debootstrap (1-3 min, 90 MB to download)"
         rm -rf "$root" "$root.new"
