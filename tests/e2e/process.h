@@ -22,6 +22,9 @@ using Milliseconds = std::chrono::milliseconds;
 // build on a busy machine) gets more room than a reaction to input.
 inline constexpr Milliseconds kStartTimeout = 20s;
 inline constexpr Milliseconds kReactionTimeout = 5s;
+// A program's end after a close request: in the sanitizer build that includes
+// the leak check, which took over 5 s on a machine at load 15 to 60.
+inline constexpr Milliseconds kExitTimeout = 20s;
 
 // Calls `ready` every few milliseconds until it returns true or `timeout` has
 // passed; returns its last answer.

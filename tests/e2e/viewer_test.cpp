@@ -80,7 +80,7 @@ void ViewerTest::expectMessageBoxOnly(ChildProcess& viewer, std::size_t mainWind
 
 void ViewerTest::closeAndExpectExitZero(ChildProcess& viewer, unsigned long window) {
     server_->sendCloseRequest(window);
-    ASSERT_TRUE(viewer.waitForExit(kReactionTimeout)) << "the close request did not end it";
+    ASSERT_TRUE(viewer.waitForExit(kExitTimeout)) << "the close request did not end it";
     EXPECT_TRUE(viewer.exitedWith(0)) << viewer.describeEnd();
 }
 

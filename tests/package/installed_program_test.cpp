@@ -42,7 +42,7 @@ TEST(InstalledProgram, ShowsItsWindowOnTheExampleTrackAndEndsWithZeroOnCloseRequ
                           << readFile(log);
 
     server.sendCloseRequest(window);
-    ASSERT_TRUE(viewer.waitForExit(kReactionTimeout)) << "the close request did not end it";
+    ASSERT_TRUE(viewer.waitForExit(kExitTimeout)) << "the close request did not end it";
     EXPECT_TRUE(viewer.exitedWith(0)) << viewer.describeEnd() << "; its output:\n" << readFile(log);
 }
 
