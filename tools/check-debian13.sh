@@ -77,9 +77,12 @@ fi
 # From here on in a mount namespace of its own.
 end_root() {
     # What the tests left running in the root goes first, then the mounts.
+    # The root is known by its inode, not its path: seen from inside another
+    # chroot, a root outside it reads as its full path, which may be the same
+    # (two chroots on one machine, each running this check).
     local link pid
     for link in /proc/[0-9]*/root; do
-        if [ "$(readlink "$link" 2>/dev/null)" = "$root" ]; then
+        if [ "$link" -ef "$root" ]; then
             pid="${link#/proc/}"
             kill -KILL "${pid%/root}" 2>/dev/null || true
         fi

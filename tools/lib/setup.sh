@@ -10,11 +10,13 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
+# cage 0.1.4 (Debian 12) ends at start when it finds no Xwayland to run, and
+# neither it nor anything else here pulls that in without apt's recommendations.
 PACKAGES=(
     cmake ninja-build g++ clang-format qt6-base-dev libxcb1-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libx11-dev libxtst-dev libxdamage-dev openbox weston qt6-wayland
-    cage sway i3-wm xfwm4
+    cage xwayland sway i3-wm xfwm4
     libatspi2.0-dev at-spi2-core dbus-daemon pkg-config
     dpkg-dev file lintian man-db groff-base mandoc
 )
