@@ -224,6 +224,9 @@ class SwitchedOnLater : public WithAssistiveTechnology,
 };
 
 TEST_P(SwitchedOnLater, TheScreenReaderFindsTheProgramAndHearsWhereTheTrainIs) {
+    if (!bus().hasSwitch(GetParam()))
+        GTEST_SKIP() << "the launcher of the accessibility bus has no org.a11y.Status "
+                     << GetParam() << " (at-spi2-core 2.62 has IsEnabled alone)";
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
     const unsigned long window = waitForViewerWindow(viewer);
@@ -245,8 +248,7 @@ TEST_P(SwitchedOnLater, TheScreenReaderFindsTheProgramAndHearsWhereTheTrainIs) {
     // Switched off, the program tells nothing; switched on again, where the
     // train now stands. The launcher switches IsEnabled on with the screen
     // reader, and leaves it on when the reader goes.
-    bus().switchAssistiveTechnology("ScreenReaderEnabled", false);
-    bus().switchAssistiveTechnology("IsEnabled", false);
+    bus().switchOffScreenReader();
     const std::size_t heardBefore = bus().events().size();
     server().pressKey(XK_Home);
     ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100)),
