@@ -45,8 +45,11 @@ class WithAssistiveTechnology : public LinuxViewerTest {
         }
         LinuxViewerTest::SetUp();
         bus_.emplace(scratch() / "a11y", server().displayName(), switchedOnAtStart_);
-        // A screen reader listens before the program starts.
-        bus_->startWatching();
+        // A screen reader listens before the program starts, where it is on:
+        // at-spi2-core 2.62's launcher switches assistive technology on as
+        // soon as one listens.
+        if (switchedOnAtStart_)
+            bus_->startWatching();
     }
     void TearDown() override {
         bus_.reset();
@@ -238,6 +241,7 @@ TEST_P(SwitchedOnLater, TheScreenReaderFindsTheProgramAndHearsWhereTheTrainIs) {
     ASSERT_FALSE(bus().waitFor("frame", kWindowTitle, 0ms))
         << "the viewer is on the accessibility bus with assistive technology off";
 
+    bus().startWatching();
     bus().switchAssistiveTechnology(GetParam(), true);
     EXPECT_TRUE(sliderDescribing(kAtFirstPicture, 0, kStartTimeout))
         << "the screen reader switched on later did not find the viewer";
