@@ -86,7 +86,9 @@ if [ "${STARTUP_WITHOUT_SESSION_BUS:-}" != 1 ] && command -v dbus-daemon >/dev/n
             [ -x "$candidate" ] && launcher=$candidate && break
         done
         [ -n "$launcher" ] || { echo "missing at-spi-bus-launcher (apt-get install at-spi2-core)" >&2; exit 2; }
-        GSETTINGS_BACKEND=memory "$launcher" --launch-immediately --a11y=0 >"$work/launcher.log" 2>&1 &
+        # Assistive technology stays off: the memory backend's setting is off,
+        # and at-spi2-core 2.62's launcher refuses the --a11y option.
+        GSETTINGS_BACKEND=memory "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
         launcher_pid=$!
         for _ in $(seq 50); do
             dbus-send --session --print-reply --dest=org.freedesktop.DBus / \

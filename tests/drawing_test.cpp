@@ -108,7 +108,7 @@ TEST(LineClipping, VisiblePartMatchesTheWholeLine) {
 
 TEST(LineClipping, FarEndPointKeepsTheVisibleEndAndTheDirection) {
     const double far[][2] = {{1e9, 1e9}, {1e12, 3e11}, {-4e30, 1e30}, {3e38, -3e38}};
-    for (auto [x2, y2] : far) {
+    for (const auto& [x2, y2] : far) {
         PixelSet pixels = drawnLine(800, 530, 400, 260, x2, y2);
         EXPECT_TRUE(pixels.count({400, 260})) << x2 << ", " << y2;
         for (const auto& pixel : pixels)

@@ -1,5 +1,6 @@
 #include "accessibility_bus.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sstream>
 #include <stdexcept>
@@ -68,12 +69,8 @@ AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& di
     fs::permissions(folder_ / "runtime", fs::perms::owner_all);
     address_ = startSessionBus("session-bus");
 
-    // Assistive technology switched on from the start, as the desktop's
-    // setting does, or off until switchOnScreenReader().
     ChildProcess::Options launcher;
     launcher.arguments = {BUS_LAUNCHER_PROGRAM, "--launch-immediately"};
-    if (switchedOn)
-        launcher.arguments.emplace_back("--a11y=1");
     launcher.environment = environment();
     launcher.environment.emplace_back("XDG_RUNTIME_DIR", (folder_ / "runtime").string());
     // The launcher keeps the switches in the desktop's settings, and takes a
@@ -94,6 +91,12 @@ AccessibilityBus::AccessibilityBus(const fs::path& folder, const std::string& di
         }))
         throw std::runtime_error("the accessibility bus did not start: " + text +
                                  readFile(launcher.outputFile));
+    readSwitches();
+    // Assistive technology switched on from the start, as the desktop's
+    // setting does, or off until switchOnScreenReader(). Through the property
+    // rather than the launcher's --a11y=1, which at-spi2-core 2.62 refuses.
+    if (switchedOn)
+        switchAssistiveTechnology("IsEnabled", true);
 }
 
 AccessibilityBus::~AccessibilityBus() {
@@ -147,9 +150,36 @@ void AccessibilityBus::handOutTheAddress() {
         ::kill(standIn_->pid(), SIGUSR1);
 }
 
+void AccessibilityBus::readSwitches() {
+    const ChildProcess::Options options = probe("switches");
+    fs::remove(options.outputFile);
+    ChildProcess reader(options);
+    if (!reader.waitForExit(kReactionTimeout) || !reader.exitedWith(0))
+        throw std::runtime_error("cannot read the launcher's switches: the probe " +
+                                 reader.describeEnd() + ": " + readFile(options.outputFile));
+    const std::string text = readFile(options.outputFile);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        switches_.push_back(line);
+    // Every launcher has this one; without it the list was misread.
+    if (!hasSwitch("IsEnabled"))
+        throw std::runtime_error("the launcher's switches lack IsEnabled: " + text);
+}
+
+bool AccessibilityBus::hasSwitch(const std::string& property) const {
+    return std::find(switches_.begin(), switches_.end(), property) != switches_.end();
+}
+
 void AccessibilityBus::switchOnScreenReader() {
     switchAssistiveTechnology("IsEnabled", true);
-    switchAssistiveTechnology("ScreenReaderEnabled", true);
+    if (hasSwitch("ScreenReaderEnabled"))
+        switchAssistiveTechnology("ScreenReaderEnabled", true);
+}
+
+void AccessibilityBus::switchOffScreenReader() {
+    if (hasSwitch("ScreenReaderEnabled"))
+        switchAssistiveTechnology("ScreenReaderEnabled", false);
+    switchAssistiveTechnology("IsEnabled", false);
 }
 
 ChildProcess::Options AccessibilityBus::probe(const std::string& mode) const {

@@ -43,9 +43,13 @@ class AccessibilityBus {
     std::vector<std::pair<std::string, std::string>> environment() const;
 
     // Switches assistive technology and the screen reader on (org.a11y.Status
-    // IsEnabled and ScreenReaderEnabled), as a desktop does when the user
-    // turns the screen reader on.
+    // IsEnabled, and ScreenReaderEnabled where the launcher has it), as a
+    // desktop does when the user turns the screen reader on; and both off.
     void switchOnScreenReader();
+    void switchOffScreenReader();
+    // Whether the launcher has this org.a11y.Status property: at-spi2-core
+    // 2.62 dropped ScreenReaderEnabled.
+    bool hasSwitch(const std::string& property) const;
 
     // The objects on the bus now, in the order the probe walked them; the
     // probe's own text in `text` for messages.
@@ -83,12 +87,14 @@ class AccessibilityBus {
     // Starts a session bus with its socket `name` in the folder; its address.
     std::string startSessionBus(const std::string& name);
     ChildProcess::Options probe(const std::string& mode) const;
+    void readSwitches();
 
     std::filesystem::path folder_;
     std::string displayName_;
     std::string address_;
     std::string laterAddress_;
     ChildProcess* standIn_ = nullptr;
+    std::vector<std::string> switches_;
     // The buses, the launcher and the probes that run on, in the order they
     // started; they end in reverse.
     std::list<ChildProcess> helpers_;

@@ -45,8 +45,11 @@ class WithAssistiveTechnology : public LinuxViewerTest {
         }
         LinuxViewerTest::SetUp();
         bus_.emplace(scratch() / "a11y", server().displayName(), switchedOnAtStart_);
-        // A screen reader listens before the program starts.
-        bus_->startWatching();
+        // A screen reader listens before the program starts, where it is on:
+        // at-spi2-core 2.62's launcher switches assistive technology on as
+        // soon as one listens.
+        if (switchedOnAtStart_)
+            bus_->startWatching();
     }
     void TearDown() override {
         bus_.reset();
@@ -224,6 +227,9 @@ class SwitchedOnLater : public WithAssistiveTechnology,
 };
 
 TEST_P(SwitchedOnLater, TheScreenReaderFindsTheProgramAndHearsWhereTheTrainIs) {
+    if (!bus().hasSwitch(GetParam()))
+        GTEST_SKIP() << "the launcher of the accessibility bus has no org.a11y.Status "
+                     << GetParam() << " (at-spi2-core 2.62 has IsEnabled alone)";
     writeFile(tablePath(), kRectangleTable);
     ChildProcess& viewer = startViewer();
     const unsigned long window = waitForViewerWindow(viewer);
@@ -235,6 +241,7 @@ TEST_P(SwitchedOnLater, TheScreenReaderFindsTheProgramAndHearsWhereTheTrainIs) {
     ASSERT_FALSE(bus().waitFor("frame", kWindowTitle, 0ms))
         << "the viewer is on the accessibility bus with assistive technology off";
 
+    bus().startWatching();
     bus().switchAssistiveTechnology(GetParam(), true);
     EXPECT_TRUE(sliderDescribing(kAtFirstPicture, 0, kStartTimeout))
         << "the screen reader switched on later did not find the viewer";
@@ -245,8 +252,7 @@ TEST_P(SwitchedOnLater, TheScreenReaderFindsTheProgramAndHearsWhereTheTrainIs) {
     // Switched off, the program tells nothing; switched on again, where the
     // train now stands. The launcher switches IsEnabled on with the screen
     // reader, and leaves it on when the reader goes.
-    bus().switchAssistiveTechnology("ScreenReaderEnabled", false);
-    bus().switchAssistiveTechnology("IsEnabled", false);
+    bus().switchOffScreenReader();
     const std::size_t heardBefore = bus().events().size();
     server().pressKey(XK_Home);
     ASSERT_TRUE(pixelsMatch(waitForPixels(window, markerCircleAround(100, 100)),

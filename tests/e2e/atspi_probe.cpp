@@ -28,6 +28,10 @@
 //                      sets org.a11y.Status's PROPERTY (IsEnabled or
 //                      ScreenReaderEnabled) on the session bus, as a screen
 //                      reader or the desktop's setting does when switched.
+//   atspi_probe switches
+//                      the names of org.a11y.Status's properties that the
+//                      launcher has, one a line (at-spi2-core 2.62 has
+//                      IsEnabled alone).
 // The bus is found as any assistive technology finds it: from the session bus
 // (DBUS_SESSION_BUS_ADDRESS) or the X root window (DISPLAY).
 #include <algorithm>
@@ -411,6 +415,45 @@ int setStatus(const char* property, bool on) {
     return done ? 0 : 1;
 }
 
+int listSwitches() {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* session = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    bool done = false;
+    if (session != nullptr) {
+        DBusMessage* call = dbus_message_new_method_call(
+            "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "GetAll");
+        const char* interface = "org.a11y.Status";
+        dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID);
+        DBusMessage* reply = dbus_connection_send_with_reply_and_block(session, call, 5000, &error);
+        DBusMessageIter properties;
+        if (reply != nullptr && dbus_message_iter_init(reply, &properties) &&
+            dbus_message_iter_get_arg_type(&properties) == DBUS_TYPE_ARRAY) {
+            DBusMessageIter entry;
+            for (dbus_message_iter_recurse(&properties, &entry);
+                 dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_DICT_ENTRY;
+                 dbus_message_iter_next(&entry)) {
+                DBusMessageIter key;
+                dbus_message_iter_recurse(&entry, &key);
+                const char* name = nullptr;
+                dbus_message_iter_get_basic(&key, &name);
+                std::printf("%s\n", name);
+            }
+            done = true;
+        }
+        if (reply != nullptr)
+            dbus_message_unref(reply);
+        dbus_message_unref(call);
+        dbus_connection_close(session);
+        dbus_connection_unref(session);
+    }
+    if (dbus_error_is_set(&error)) {
+        std::fprintf(stderr, "cannot read org.a11y.Status: %s\n", error.message);
+        dbus_error_free(&error);
+    }
+    return done ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -419,12 +462,14 @@ int main(int argc, char** argv) {
         return serve(argv[2]);
     if (mode == "switch" && argc == 4)
         return setStatus(argv[2], std::string(argv[3]) == "true");
+    if (mode == "switches" && argc == 2)
+        return listSwitches();
     const bool valid = ((mode == "tree" || mode == "watch") && argc == 2) ||
                        (mode == "set" && argc == 4) || (mode == "latency" && argc == 3);
     if (!valid) {
         std::fprintf(stderr,
                      "usage: atspi_probe tree|watch|set NAME VALUE|latency ROUNDS|serve ADDRESS|"
-                     "switch PROPERTY BOOL\n");
+                     "switch PROPERTY BOOL|switches\n");
         return 2;
     }
     if (atspi_init() > 1) {
