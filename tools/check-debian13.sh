@@ -20,13 +20,6 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
-
-# A test that fails on Debian 13 and is open work, left out there by name
-# only (a parameterised test's name goes on with "  # GetParam() = ..."): a
-# click on the maximise button of Qt 6.8's own title bar does not always
-# reach weston in time.
-DEBIAN13_EXCLUDE='^Request/MaximiseOnWeston\..*/ByQtsTitleBarButton( |$)'
-
 if [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" = 13 ]; then
     echo "This machine runs Debian 13: the test command's own run is the Debian 13 check."
     exit 0
@@ -137,7 +130,7 @@ environment=(
     # What depends not on the release but on the sources alone, the release
     # files' bytes and what the tests leave behind, is checked on this machine.
     TRACKVIEWER_LEAVE_OUT="release leftovers"
-    TRACKVIEWER_TEST_EXCLUDE="$DEBIAN13_EXCLUDE${TRACKVIEWER_TEST_EXCLUDE:+|$TRACKVIEWER_TEST_EXCLUDE}"
+    TRACKVIEWER_TEST_EXCLUDE="${TRACKVIEWER_TEST_EXCLUDE:-}"
 )
 [ -n "$commit_time" ] && environment+=(SOURCE_DATE_EPOCH="$commit_time")
 # In the background and waited for, so that a signal ends the wait at once and
@@ -178,4 +171,3 @@ if [ -f "${package[0]}" ]; then
     fi
     echo "The package built on Debian 12 installs on Debian 13, and its program starts."
 fi
-echo "Left out on Debian 13, open work: the tests matching $DEBIAN13_EXCLUDE"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
 
@@ -230,6 +231,23 @@ AccessibilityBus::waitFor(const std::string& role, const std::string& name, Mill
         return found && (!ready || ready(*found));
     });
     return found;
+}
+
+std::optional<AccessibleObject> AccessibilityBus::sliderDescribing(const std::string& description,
+                                                                   std::optional<long long> value,
+                                                                   Milliseconds timeout) {
+    auto slider = waitFor("slider", "Zugposition", timeout, [&](const auto& object) {
+        return object.description == description && (!value || object.value == value);
+    });
+    if (!slider || slider->description != description || (value && slider->value != value)) {
+        std::string text;
+        tree(&text);
+        ADD_FAILURE() << "no slider \"Zugposition\" describing \"" << description << "\""
+                      << (value ? " at " + std::to_string(*value) : std::string()) << ":\n"
+                      << text;
+        return std::nullopt;
+    }
+    return slider;
 }
 
 void AccessibilityBus::setValue(const std::string& name, double value) {

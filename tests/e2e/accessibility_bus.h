@@ -59,6 +59,12 @@ class AccessibilityBus {
     std::optional<AccessibleObject>
     waitFor(const std::string& role, const std::string& name, Milliseconds timeout,
             const std::function<bool(const AccessibleObject&)>& ready = nullptr);
+    // The slider "Zugposition" once its description reads `description`
+    // (and, where given, its value is `value`); a failure that shows the
+    // tree otherwise.
+    std::optional<AccessibleObject> sliderDescribing(const std::string& description,
+                                                     std::optional<long long> value = {},
+                                                     Milliseconds timeout = kReactionTimeout);
 
     // For a program that is to reach the accessibility bus late, as on a
     // busy machine: a session bus of its own, where it learns at once that

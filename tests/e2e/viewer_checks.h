@@ -24,6 +24,12 @@ inline constexpr const char* kBoxTitle = "Information";
 // Position 1 of 10000 puts the train 0.18 px along the top edge, so the marker
 // circle is centred on (100, 100).
 inline constexpr const char* kRectangleTable = "P0,90,90\nP1,690,90\nP2,690,390\nP3,90,390\n";
+// Where the train stands on it, in the slider's description: at the first
+// picture, after End, one step back from there, and after Home.
+inline constexpr const char* kAtFirstPicture = "Zug 1 zwischen Wegpunkt 1 und 2 von 4";
+inline constexpr const char* kAtEnd = "Zug 1 an Wegpunkt 4 von 4";
+inline constexpr const char* kOneStepBack = "Zug 1 zwischen Wegpunkt 3 und 4 von 4";
+inline constexpr const char* kAtHome = "Zug 1 an Wegpunkt 1 von 4";
 
 struct Pixel {
     int x;

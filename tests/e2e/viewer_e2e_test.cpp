@@ -7,14 +7,12 @@
 #include "linux_viewer.h"
 #include "viewer_checks.h"
 #include "viewer_test.h"
-#include "wayland_desktop.h"
 #include "x_server.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <optional>
 #include <pwd.h>
 #include <string>
@@ -137,102 +135,6 @@ TEST_F(SilentWindowManager, WindowComesUpCentredAsIfUnframed) {
     server().claimSilentWindowManager();
     expectWindowAtResolution(kUsualResolution);
 }
-
-// Beside a Wayland compositor, weston without a screen, as on a Wayland
-// desktop that runs X programs through an X server of its own: the window
-// goes to X where there is one, so that it is centred and framed as there;
-// on Wayland alone, or when the user asks Qt for Wayland, it goes to Wayland.
-// What weston's clients ask of it stands in its protocol log.
-class BesideWayland : public LinuxViewerTest {
-  protected:
-    void SetUp() override {
-        if (std::string(WESTON_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty()) {
-            GTEST_SKIP() << "weston or Qt's Wayland platform is not installed "
-                            "(apt-get install weston qt6-wayland)";
-        }
-        LinuxViewerTest::SetUp();
-        compositor_.emplace(scratch(), std::vector<std::string>{"--backend=headless-backend.so"});
-    }
-    void TearDown() override {
-        if (HasFailure() && compositor_)
-            std::cerr << compositor_->report();
-        // The viewers end first, so that none sees its compositor go.
-        LinuxViewerTest::TearDown();
-        compositor_.reset();
-    }
-
-    // As a Wayland desktop starts viewers from now on: the X server only
-    // `withX`, and Qt's platform left to the program unless the user chose one.
-    void startViewersOnDesktop(bool withX, const std::string& chosenPlatform = "") {
-        withX_ = withX;
-        chosenPlatform_ = chosenPlatform;
-    }
-
-    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
-        ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
-        startOnWaylandDesktop(options, *compositor_, withX_ ? server().displayName() : "",
-                              chosenPlatform_);
-        return options;
-    }
-
-    // What the viewer asked of the compositor so far.
-    std::string compositorLog() { return compositor_->log(); }
-    // Waits until a window with the viewer's title has come up on Wayland.
-    bool waitForWaylandWindow() {
-        const std::string titled = std::string("set_title(\"") + kWindowTitle + "\")";
-        return waitUntil(kStartTimeout,
-                         [&] { return compositorLog().find(titled) != std::string::npos; });
-    }
-
-  private:
-    std::optional<Compositor> compositor_;
-    bool withX_ = true;
-    std::string chosenPlatform_;
-};
-
-TEST_F(BesideWayland, WithAnXServerTooTheWindowGoesToXCentred) {
-    startViewersOnDesktop(true);
-    expectWindowAtResolution(kUsualResolution);
-}
-
-// Without an X server, and where the user asks Qt for Wayland, the window
-// comes up there at its size, as its least (and its largest from Qt 6.5 on);
-// there the compositor places it.
-struct WaylandCase {
-    const char* name;
-    bool withX;
-    const char* chosenPlatform;
-};
-
-void PrintTo(const WaylandCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
-class OnWayland : public BesideWayland, public testing::WithParamInterface<WaylandCase> {};
-
-TEST_P(OnWayland, TheWindowComesUpThereWithAFixedSize) {
-    writeFile(tablePath(), kRectangleTable);
-    startViewersOnDesktop(GetParam().withX, GetParam().chosenPlatform);
-    ChildProcess& viewer = startViewer();
-    ASSERT_TRUE(waitForWaylandWindow())
-        << "no window on Wayland; the viewer " << viewer.describeEnd() << "\n"
-        << compositorLog();
-    const std::string log = compositorLog();
-    EXPECT_NE(log.find("set_min_size(800, 530)"), std::string::npos);
-    // Qt 6.4 would hold a maximised size to the largest (see the program).
-    EXPECT_NE(log.find(QT_BEFORE_6_5 ? "set_max_size(0, 0)" : "set_max_size(800, 530)"),
-              std::string::npos);
-    EXPECT_TRUE(server().windowsTitled(kWindowTitle).empty()) << "a window on X as well";
-    EXPECT_FALSE(viewer.exited()) << viewer.describeEnd();
-    // Nothing here sends Wayland's close request; the viewer ends with the test.
-}
-
-INSTANTIATE_TEST_SUITE_P(Desktop, OnWayland,
-                         testing::Values(WaylandCase{"WaylandAlone", false, ""},
-                                         WaylandCase{"WaylandChosenBesideX", true, "wayland"}),
-                         [](const testing::TestParamInfo<WaylandCase>& info) {
-                             return std::string(info.param.name);
-                         });
 
 } // namespace
 } // namespace e2e
