@@ -1,4 +1,4 @@
-#include "platform/qt/frame_extents.h"
+#include "platform/qt/x_window_manager.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -124,7 +124,7 @@ xcb_connection_t* x11Connection() {
 
 } // namespace
 
-void offerMoveAndCloseOnly(QWidget* window) {
+void askXWindowManagerForMoveAndCloseOnly(QWidget* window) {
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr)
         return;
@@ -137,8 +137,8 @@ void offerMoveAndCloseOnly(QWidget* window) {
     if (!atom)
         return;
     // Flags, functions, decorations, input mode, status: Qt's own hints,
-    // whose decorations stand. Qt asks for the resize function with any
-    // function, and a manager then offers to maximise (openbox draws the
+    // whose decorations stand. Qt 6.4 asks for the resize function with any
+    // function, and a manager then offers to maximise (openbox 3.6 draws the
     // button) although the window's size is fixed.
     constexpr std::uint32_t kFunctionsGiven = 1;
     constexpr std::uint32_t kMove = 4;
@@ -152,7 +152,7 @@ void offerMoveAndCloseOnly(QWidget* window) {
     xcb_flush(connection);
 }
 
-FrameExtents frameExtentsBeforeShowing(QWidget* window) {
+FrameExtents askXWindowManagerForFrame(QWidget* window) {
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr)
         return {};
@@ -185,8 +185,9 @@ FrameExtents frameExtentsBeforeShowing(QWidget* window) {
         xcb_flush(connection);
     };
     sendRequest();
-    // A manager that is still starting announces itself before it listens,
-    // and loses what comes meanwhile: the request goes again now and then.
+    // A manager that is still starting (openbox 3.6) announces itself before
+    // it listens, and loses what comes meanwhile: the request goes again now
+    // and then.
     QTimer resend;
     resend.callOnTimeout(sendRequest);
     resend.start(kResendMs);
