@@ -138,8 +138,10 @@ void askXWindowManagerForMoveAndCloseOnly(QWidget* window) {
         return;
     // Flags, functions, decorations, input mode, status: Qt's own hints,
     // whose decorations stand. Qt 6.4 asks for the resize function with any
-    // function, and a manager then offers to maximise (openbox 3.6 draws the
-    // button) although the window's size is fixed.
+    // function; the window's size is fixed, so it asks for moving and
+    // closing only. openbox 3.6, xfwm4 4.18, mutter 43 and kwin 5.27 offer
+    // no resizing for a fixed size either way; openbox 3.6 still draws
+    // minimise and maximise, and kwin 5.27 offers minimise.
     constexpr std::uint32_t kFunctionsGiven = 1;
     constexpr std::uint32_t kMove = 4;
     constexpr std::uint32_t kClose = 32;
