@@ -147,9 +147,9 @@ QAccessibleInterface* accessibleWithRole(const QString&, QObject* object) {
 
 // AT-SPI's event for a changed description carries the new text, and screen
 // readers (Orca) speak what it carries. Where Qt puts a reference to the
-// object there instead, the event goes out here, on the connection to the
-// accessibility bus that Qt opened under the name "a11y", from the path that
-// Qt gives the object, as Qt would send it with the text.
+// object there instead (Qt before 6.8), the event goes out here, on the
+// connection to the accessibility bus that Qt opened under the name "a11y",
+// from the path that Qt gives the object, as Qt would send it with the text.
 void announceDescription(QSlider* slider, const QString& text) {
     if (!QAccessible::isActive())
         return;
@@ -180,10 +180,11 @@ void announceDescription(QSlider* slider, const QString& text) {
 
 // Qt connects to the accessibility bus in the background after the start, or
 // when a screen reader's bus comes up later. A picture drawn before that had
-// its description announced to no one (on a busy machine the first picture
-// came a few milliseconds before the connection), so the text that stands is
-// announced once the connection is up, where the slider has the focus
-// already; otherwise readers read it with the slider when it takes the focus.
+// its description announced to no one (Qt 6.4 on a busy machine: the first
+// picture came a few milliseconds before the connection), so the text that
+// stands is announced once the connection is up, where the slider has the
+// focus already; otherwise readers read it with the slider when it takes the
+// focus.
 class AnnounceWhenActive : public QObject, public QAccessible::ActivationObserver {
   public:
     explicit AnnounceWhenActive(QSlider* slider) : QObject(slider), slider_(slider) {
@@ -192,8 +193,8 @@ class AnnounceWhenActive : public QObject, public QAccessible::ActivationObserve
     ~AnnounceWhenActive() override { QAccessible::removeActivationObserver(this); }
 
     void accessibilityActiveChanged(bool active) override {
-        // Qt tells its observers before it registers the program's objects
-        // on the bus: an event sent from here came before the slider
+        // Qt 6.4 tells its observers before it registers the program's
+        // objects on the bus: an event sent from here came before the slider
         // answered (a screen reader found it without a name), so it waits
         // until Qt is through.
         if (active)

@@ -32,11 +32,12 @@ void followAssistiveTechnology();
 // What this program does itself with Qt's accessibility bridge of a given
 // version, through Qt's internals, where Qt does not.
 struct QtAccessibilityGaps {
-    // Qt reads whether assistive technology is on only at start and when the
-    // accessibility bus's launcher appears, never when the switch changes.
+    // Qt before 6.8 reads whether assistive technology is on only at start
+    // and when the accessibility bus's launcher appears, never when the
+    // switch changes.
     bool followsNoSwitch = false;
-    // Qt's event for a changed description carries a reference to the object
-    // where screen readers look for the text.
+    // Qt before 6.8: its event for a changed description carries a reference
+    // to the object where screen readers look for the text.
     bool descriptionEventWithoutText = false;
 };
 QtAccessibilityGaps qtAccessibilityGaps(const QVersionNumber& qtVersion);

@@ -4,8 +4,8 @@
 #include "platform/picture.h"
 #include "platform/qt/accessibility.h"
 #include "platform/qt/avx_transition.h"
-#include "platform/qt/frame_extents.h"
 #include "platform/qt/slider_notifications.h"
+#include "platform/qt/x_window_manager.h"
 #include "platform/window_placement.h"
 
 #include <QCloseEvent>
@@ -174,8 +174,8 @@ void createMainWindow(const char* title, const char* pictureName, int clientWidt
     // The whole window is placed, the window manager's frame with it. The
     // position given is the client area's own, so a manager puts its frame
     // around it, not at it.
-    qt::offerMoveAndCloseOnly(mainWindow);
-    const FrameExtents frame = qt::frameExtentsBeforeShowing(mainWindow);
+    qt::askXWindowManagerForMoveAndCloseOnly(mainWindow);
+    const FrameExtents frame = qt::askXWindowManagerForFrame(mainWindow);
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRect screen = primary->geometry();
     const QRect available = primary->availableGeometry();

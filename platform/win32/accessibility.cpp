@@ -413,7 +413,7 @@ class MainWindowObject final : public AccessibleObject {
     std::wstring name(LONG child) const override {
         return child == kPicture ? pictureName_ : windowText(window());
     }
-    // Screen readers speak a top-level window's client object, and Wine
+    // Screen readers speak a top-level window's client object, and Wine 8
     // answers for no other, so the window's role is given here.
     LONG role(LONG child) const override {
         return child == kPicture ? ROLE_SYSTEM_GRAPHIC : ROLE_SYSTEM_WINDOW;

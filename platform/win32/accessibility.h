@@ -8,7 +8,7 @@ namespace platform::win32 {
 // Assistive technology asks a window for its accessible object with
 // WM_GETOBJECT. The main window and the slider answer OBJID_CLIENT with
 // objects of their own, since the system's stand-ins know nothing of the
-// picture, and under Wine give a trackbar no role, name or value. Each
+// picture, and under Wine 8 give a trackbar no role, name or value. Each
 // returns the message's result, or 0 where the window's default handling
 // answers (every other object, or no accessibility DLLs on the system).
 

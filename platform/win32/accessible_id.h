@@ -5,7 +5,7 @@
 namespace platform::win32 {
 
 // The identifier of IAccessible, for the program and for whoever reads its
-// objects in the tests. MinGW-w64's liboleacc.a gives IID_IAccessible the
+// objects in the tests. MinGW-w64 10's liboleacc.a gives IID_IAccessible the
 // bytes of an import thunk rather than the identifier, and every request for
 // the interface then fails.
 inline constexpr GUID kAccessibleId = {

@@ -3,6 +3,7 @@
 // another (tiling, a kiosk) the window takes that size with the picture at
 // its top left, and it never shows its window anew or ends by itself.
 
+#include "failure_artefacts.h"
 #include "linux_viewer.h"
 #include "viewer_checks.h"
 #include "viewer_test.h"
@@ -72,6 +73,7 @@ class OnXDesktop : public LinuxViewerTest, public testing::WithParamInterface<XD
                          << GetParam().package << " dbus-daemon)";
         }
         LinuxViewerTest::SetUp();
+        screenshot_.emplace(server(), kWindowTitle);
         const fs::path home = scratch() / "desktop";
         fs::create_directory(home);
         writeFile(home / "config", withScratch(GetParam().config, scratch()));
@@ -97,6 +99,7 @@ class OnXDesktop : public LinuxViewerTest, public testing::WithParamInterface<XD
         writeFile(tablePath(), kRectangleTable);
     }
     void TearDown() override {
+        screenshot_.reset();
         LinuxViewerTest::TearDown();
         manager_.reset();
     }
@@ -127,6 +130,7 @@ class OnXDesktop : public LinuxViewerTest, public testing::WithParamInterface<XD
     }
 
     std::optional<ChildProcess> manager_;
+    std::optional<ScreenshotOnFailure> screenshot_;
 };
 
 bool hasSize(const std::optional<WindowGeometry>& client, int width, int height) {

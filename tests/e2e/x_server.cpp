@@ -199,7 +199,7 @@ std::optional<Picture> XServer::grabScreen() {
 
 bool XServer::waitForWindowManager(Milliseconds timeout) {
     // EWMH's sign of a running manager, as the program reads it too
-    // (platform/qt/frame_extents.cpp), here through this test's own client.
+    // (platform/qt/x_window_manager.cpp), here through this test's own client.
     const Window root = DefaultRootWindow(display_);
     const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
     if (!waitUntil(timeout, [&] {

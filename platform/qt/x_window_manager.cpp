@@ -1,4 +1,4 @@
-#include "platform/qt/frame_extents.h"
+#include "platform/qt/x_window_manager.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -124,7 +124,7 @@ xcb_connection_t* x11Connection() {
 
 } // namespace
 
-void offerMoveAndCloseOnly(QWidget* window) {
+void askXWindowManagerForMoveAndCloseOnly(QWidget* window) {
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr)
         return;
@@ -137,9 +137,11 @@ void offerMoveAndCloseOnly(QWidget* window) {
     if (!atom)
         return;
     // Flags, functions, decorations, input mode, status: Qt's own hints,
-    // whose decorations stand. Qt asks for the resize function with any
-    // function, and a manager then offers to maximise (openbox draws the
-    // button) although the window's size is fixed.
+    // whose decorations stand. Qt 6.4 asks for the resize function with any
+    // function; the window's size is fixed, so it asks for moving and
+    // closing only. openbox 3.6, xfwm4 4.18, mutter 43 and kwin 5.27 offer
+    // no resizing for a fixed size either way; openbox 3.6 still draws
+    // minimise and maximise, and kwin 5.27 offers minimise.
     constexpr std::uint32_t kFunctionsGiven = 1;
     constexpr std::uint32_t kMove = 4;
     constexpr std::uint32_t kClose = 32;
@@ -152,7 +154,7 @@ void offerMoveAndCloseOnly(QWidget* window) {
     xcb_flush(connection);
 }
 
-FrameExtents frameExtentsBeforeShowing(QWidget* window) {
+FrameExtents askXWindowManagerForFrame(QWidget* window) {
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr)
         return {};
@@ -185,8 +187,9 @@ FrameExtents frameExtentsBeforeShowing(QWidget* window) {
         xcb_flush(connection);
     };
     sendRequest();
-    // A manager that is still starting announces itself before it listens,
-    // and loses what comes meanwhile: the request goes again now and then.
+    // A manager that is still starting (openbox 3.6) announces itself before
+    // it listens, and loses what comes meanwhile: the request goes again now
+    // and then.
     QTimer resend;
     resend.callOnTimeout(sendRequest);
     resend.start(kResendMs);
