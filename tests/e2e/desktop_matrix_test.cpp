@@ -198,7 +198,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {I3_MESSAGE_PROGRAM, "-s", "SCRATCH/i3.socket", "[title=\"^Wegpunkte$\"]",
                     "floating", "enable"}}}},
         XDesktop{
-            "xfwm4", XFWM4_PROGRAM, "xfwm4", {"--compositor=off"}, "", {kFullScreen, kMaximised}}),
+            "xfwm4", XFWM4_PROGRAM, "xfwm4", {"--compositor=off"}, "", {kFullScreen, kMaximised}},
+        // GNOME's and KDE Plasma's window managers; both composite, with
+        // Mesa's software renderer on Xvfb.
+        XDesktop{"mutter_x11",
+                 MUTTER_PROGRAM,
+                 "mutter",
+                 {"--x11", "--replace", "--sm-disable"},
+                 "",
+                 {kFullScreen, kMaximised}},
+        XDesktop{"kwin_x11",
+                 KWIN_X11_PROGRAM,
+                 "kwin-x11",
+                 {"--replace"},
+                 "",
+                 {kFullScreen, kMaximised}}),
     [](const testing::TestParamInfo<XDesktop>& info) { return std::string(info.param.name); });
 
 // cage, a kiosk compositor: it gives its one window the whole screen. It
