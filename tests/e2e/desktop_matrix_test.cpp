@@ -465,6 +465,8 @@ struct WaylandDesktop {
     const char* package;
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> environment; // empty: unset
+    // Its settings: a file in its home folder and what it holds, or none.
+    std::pair<const char*, const char*> settings;
     // Run from a copy in the scratch folder: a copy carries no file
     // capabilities, which a container's bounding set may not grant (exec
     // then fails with EPERM).
@@ -493,6 +495,10 @@ class OnWaylandDesktop : public LinuxViewerTest,
         fs::create_directory(home);
         fs::create_directory(runtime_);
         fs::permissions(runtime_, fs::perms::owner_all);
+        if (const auto [path, text] = GetParam().settings; path != nullptr) {
+            fs::create_directories((home / path).parent_path());
+            writeFile(home / path, text);
+        }
         // A session bus that starts no services.
         writeFile(
             scratch() / "bus.conf",
@@ -642,39 +648,49 @@ std::vector<std::string> kwinScript(const char* statement) {
     return {"/bin/sh", "-c", kKWinScript, "sh", DBUS_SEND_PROGRAM, "SCRATCH", statement};
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, OnWaylandDesktop,
-                         testing::Values(
-                             // GNOME's compositor draws no title bars for Wayland clients, so Qt
-                             // draws its own. Without GNOME's shell nothing asks it for a size or
-                             // a close: it has no command interface of its own.
-                             WaylandDesktop{"mutter",
-                                            MUTTER_PROGRAM,
-                                            "mutter",
-                                            {"--wayland", "--headless", "--virtual-monitor",
-                                             "1280x1024", "--no-x11"},
-                                            {{"GSETTINGS_BACKEND", "memory"}},
-                                            false,
-                                            {},
-                                            {}},
-                             WaylandDesktop{"kwin",
-                                            KWIN_WAYLAND_PROGRAM,
-                                            "kwin-wayland",
-                                            {"--virtual", "--width", "1280", "--height", "1024",
-                                             "--no-lockscreen", "--no-global-shortcuts"},
-                                            {{"QT_QPA_PLATFORM", ""}},
-                                            true,
-                                            {{"maximised",
-                                              {},
-                                              kwinScript("w.setMaximize(true, true)"),
-                                              kwinScript("w.setMaximize(false, false)")},
-                                             {"full screen",
-                                              {},
-                                              kwinScript("w.fullScreen = true"),
-                                              kwinScript("w.fullScreen = false")}},
-                                            kwinScript("w.closeWindow()")}),
-                         [](const testing::TestParamInfo<WaylandDesktop>& info) {
-                             return std::string(info.param.name);
-                         });
+// Keys pressed on mutter, X keysyms in hex, a chord joined by '+'.
+std::vector<std::string> mutterKeys(const char* keys) {
+    return {REMOTE_KEYS_PROGRAM, "unix:path=SCRATCH/bus", keys};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, OnWaylandDesktop,
+    testing::Values(
+        // GNOME's compositor draws no title bars for Wayland clients, so Qt
+        // draws its own. Without GNOME's shell it has no command interface:
+        // its requests come as its keys (Super+Up and Super+Down, Super+F as
+        // set here, Alt+F4), pressed through its remote desktop interface.
+        WaylandDesktop{"mutter",
+                       std::string(REMOTE_KEYS_PROGRAM).empty() ? "" : MUTTER_PROGRAM,
+                       "mutter libglib2.0-dev",
+                       {"--wayland", "--headless", "--virtual-monitor", "1280x1024", "--no-x11"},
+                       {{"GSETTINGS_BACKEND", "keyfile"}},
+                       {"glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/keybindings]\n"
+                                                     "toggle-fullscreen=['<Super>f']\n"},
+                       false,
+                       {{"maximised", {}, mutterKeys("ffeb+ff52"), mutterKeys("ffeb+ff54")},
+                        {"full screen", {}, mutterKeys("ffeb+66"), mutterKeys("ffeb+66")}},
+                       mutterKeys("ffe9+ffc1")},
+        WaylandDesktop{"kwin",
+                       KWIN_WAYLAND_PROGRAM,
+                       "kwin-wayland",
+                       {"--virtual", "--width", "1280", "--height", "1024", "--no-lockscreen",
+                        "--no-global-shortcuts"},
+                       {{"QT_QPA_PLATFORM", ""}},
+                       {},
+                       true,
+                       {{"maximised",
+                         {},
+                         kwinScript("w.setMaximize(true, true)"),
+                         kwinScript("w.setMaximize(false, false)")},
+                        {"full screen",
+                         {},
+                         kwinScript("w.fullScreen = true"),
+                         kwinScript("w.fullScreen = false")}},
+                       kwinScript("w.closeWindow()")}),
+    [](const testing::TestParamInfo<WaylandDesktop>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
 } // namespace e2e
