@@ -12,6 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 source "$ROOT/tools/lib/wine-session.sh"
 
 install_missing_packages "${WINDOWS_PACKAGES[@]}" "${SCREEN_READER_PACKAGES[@]}" \
+    "${DESKTOP_PACKAGES[@]}" \
     "${CHECKOUT_PACKAGES[@]}"
 
 leaves_out() {

@@ -202,7 +202,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {I3_MESSAGE_PROGRAM, "-s", "SCRATCH/i3.socket", "[title=\"^Wegpunkte$\"]",
                     "floating", "enable"}}}},
         XDesktop{
-            "xfwm4", XFWM4_PROGRAM, "xfwm4", {"--compositor=off"}, "", {kFullScreen, kMaximised}}),
+            "xfwm4", XFWM4_PROGRAM, "xfwm4", {"--compositor=off"}, "", {kFullScreen, kMaximised}},
+        // GNOME's and KDE Plasma's window managers; both composite, with
+        // Mesa's software renderer on Xvfb.
+        XDesktop{"mutter_x11",
+                 MUTTER_PROGRAM,
+                 "mutter",
+                 {"--x11", "--replace", "--sm-disable"},
+                 "",
+                 {kFullScreen, kMaximised}},
+        XDesktop{"kwin_x11",
+                 KWIN_X11_PROGRAM,
+                 "kwin-x11",
+                 {"--replace"},
+                 "",
+                 {kFullScreen, kMaximised}}),
     [](const testing::TestParamInfo<XDesktop>& info) { return std::string(info.param.name); });
 
 // cage, a kiosk compositor: it gives its one window the whole screen. It
@@ -444,6 +458,243 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
     EXPECT_TRUE(viewer.waitForExit(kReactionTimeout) && viewer.exitedWith(0))
         << "the viewer " << viewer.describeEnd();
 }
+
+// A desktop's Wayland compositor without a screen, in a session of its own:
+// runtime folder, home and a D-Bus session bus at SCRATCH/bus, where its
+// commands reach it. SCRATCH in its arguments and commands stands for the
+// test's scratch folder.
+struct WaylandDesktop {
+    const char* name;
+    const char* program; // empty where it is not installed
+    const char* package;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment; // empty: unset
+    // Its settings: a file in its home folder and what it holds, or none.
+    std::pair<const char*, const char*> settings;
+    // Run from a copy in the scratch folder: a copy carries no file
+    // capabilities, which a container's bounding set may not grant (exec
+    // then fails with EPERM).
+    bool fromCopy;
+    std::vector<ForcedSize> forcedSizes;
+    std::vector<std::string> close; // empty where no close request can be made
+};
+
+void PrintTo(const WaylandDesktop& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class OnWaylandDesktop : public LinuxViewerTest,
+                         public testing::WithParamInterface<WaylandDesktop> {
+  protected:
+    void SetUp() override {
+        if (std::string(GetParam().program).empty() || std::string(QT_WAYLAND_PLUGIN).empty()) {
+            GTEST_SKIP() << GetParam().name << " or Qt's Wayland platform is not installed "
+                         << "(apt-get install " << GetParam().package
+                         << " qt6-wayland dbus-daemon dbus-bin)";
+        }
+        LinuxViewerTest::SetUp();
+        writeFile(tablePath(), kRectangleTable);
+        const fs::path home = scratch() / "desktop";
+        runtime_ = scratch() / "desktop-runtime";
+        fs::create_directory(home);
+        fs::create_directory(runtime_);
+        fs::permissions(runtime_, fs::perms::owner_all);
+        if (const auto [path, text] = GetParam().settings; path != nullptr) {
+            fs::create_directories((home / path).parent_path());
+            writeFile(home / path, text);
+        }
+        // A session bus that starts no services.
+        writeFile(
+            scratch() / "bus.conf",
+            "<busconfig><type>session</type><listen>unix:path=" + (scratch() / "bus").string() +
+                "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                "<allow own=\"*\"/>"
+                "</policy></busconfig>\n");
+        fs::path program = GetParam().program;
+        if (GetParam().fromCopy) {
+            fs::copy_file(program, scratch() / program.filename());
+            program = scratch() / program.filename();
+        }
+        ChildProcess::Options options;
+        options.arguments = {DBUS_RUN_SESSION_PROGRAM,
+                             "--config-file=" + (scratch() / "bus.conf").string(), "--",
+                             program.string()};
+        for (const std::string& argument : GetParam().arguments)
+            options.arguments.push_back(withScratch(argument, scratch()));
+        options.environment = {{"XDG_RUNTIME_DIR", runtime_.string()},
+                               {"HOME", home.string()},
+                               {"XDG_CONFIG_HOME", home.string()},
+                               {"XDG_CACHE_HOME", home.string()},
+                               {"XDG_DATA_HOME", home.string()}};
+        options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+        for (const auto& [name, value] : GetParam().environment)
+            options.setVariable(name, value);
+        options.outputFile = scratch() / "desktop.log";
+        compositor_.emplace(options);
+        ASSERT_TRUE(waitUntil(kStartTimeout,
+                              [&] {
+                                  for (const auto& entry : fs::directory_iterator(runtime_)) {
+                                      const std::string name = entry.path().filename().string();
+                                      if (name.rfind("wayland-", 0) == 0 &&
+                                          entry.path().extension() != ".lock")
+                                          socket_ = entry.path();
+                                  }
+                                  return !socket_.empty();
+                              }))
+            << GetParam().name << " did not open its socket: " << readFile(options.outputFile);
+    }
+    void TearDown() override {
+        LinuxViewerTest::TearDown();
+        compositor_.reset();
+    }
+
+    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
+        ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
+        options.setVariable("DISPLAY", "");
+        options.setVariable("WAYLAND_DISPLAY", socket_.string());
+        options.setVariable("QT_QPA_PLATFORM", "wayland");
+        options.setVariable("WAYLAND_DEBUG", "client");
+        return options;
+    }
+
+    // Runs a command to the desktop to its end.
+    void command(const std::vector<std::string>& arguments) {
+        ChildProcess::Options options;
+        for (const std::string& argument : arguments)
+            options.arguments.push_back(withScratch(argument, scratch()));
+        options.outputFile = scratch() / "command.log";
+        ChildProcess run(options);
+        ASSERT_TRUE(run.waitForExit(kReactionTimeout) && run.exitedWith(0))
+            << arguments.front() << " " << run.describeEnd() << ": "
+            << readFile(options.outputFile);
+    }
+
+  private:
+    fs::path runtime_;
+    fs::path socket_;
+    std::optional<ChildProcess> compositor_;
+};
+
+// The window's size once it has taken the one the compositor gave it last,
+// where a configure that leaves the size to the window gives it `own`.
+std::optional<std::string> sizeTakenAsGiven(const std::string& log, const std::string& own) {
+    const Sizes sizes = lastSizes(log);
+    const bool leftToTheWindow = sizes.given == "800, 530";
+    if (sizes.taken.empty() ||
+        (sizes.taken != sizes.given && !(leftToTheWindow && sizes.taken == own)))
+        return std::nullopt;
+    return sizes.taken;
+}
+
+TEST_P(OnWaylandDesktop, TakesEverySizeWithOneWindowGetsItsOwnBackAndEndsOnClose) {
+    ChildProcess& viewer = startViewer();
+    // The window's own size, as the compositor leaves it to the window:
+    // 800 x 530, or with Qt's own title bar where the compositor draws none.
+    ASSERT_TRUE(
+        waitUntil(kStartTimeout, [&] { return !lastSizes(readFile(logOf(1))).taken.empty(); }))
+        << "no window on " << GetParam().name << "; the viewer " << viewer.describeEnd() << "\n"
+        << tail(readFile(logOf(1)));
+    ::usleep(static_cast<useconds_t>(kSettleTime.count() * 1000));
+    const std::string own = lastSizes(readFile(logOf(1))).taken;
+    std::printf("%s, at start: %s\n", GetParam().name, own.c_str());
+    EXPECT_TRUE(own == "800, 530" || own == "806, 563") << "the window took " << own;
+    ASSERT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
+
+    // Each forced size: the window takes it, or the desktop refuses and it
+    // keeps its own; once it ends the window has its own size again.
+    for (const ForcedSize& size : GetParam().forcedSizes) {
+        SCOPED_TRACE(size.name);
+        command(size.start);
+        waitUntil(kReactionTimeout, [&] {
+            const auto taken = sizeTakenAsGiven(readFile(logOf(1)), own);
+            return taken && *taken != own;
+        });
+        ::usleep(300 * 1000); // time to change its mind
+        const std::string log = readFile(logOf(1));
+        const Sizes sizes = lastSizes(log);
+        std::printf("%s, %s: given %s, taken %s\n", GetParam().name, size.name, sizes.given.c_str(),
+                    sizes.taken.c_str());
+        EXPECT_TRUE(sizeTakenAsGiven(log, own))
+            << GetParam().name << " gave " << sizes.given << ", the window took " << sizes.taken;
+        command(size.end);
+        EXPECT_TRUE(waitUntil(kReactionTimeout,
+                              [&] { return sizeTakenAsGiven(readFile(logOf(1)), own) == own; }))
+            << "the window did not get its own size back: it took "
+            << lastSizes(readFile(logOf(1))).taken;
+        ASSERT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
+    }
+    EXPECT_EQ(linesWith(readFile(logOf(1)), ".get_toplevel(").size(), 1u) << "windows made";
+    if (GetParam().close.empty())
+        return;
+    command(GetParam().close);
+    EXPECT_TRUE(viewer.waitForExit(kReactionTimeout) && viewer.exitedWith(0))
+        << "the viewer " << viewer.describeEnd();
+}
+
+// Runs a statement of kwin's scripting on the viewer's window `w`, through
+// kwin's session bus; sh -c this, with dbus-send, the scratch folder and the
+// statement.
+constexpr const char* kKWinScript = R"(
+dbus_send="$1" scratch="$2"
+n=$(ls "$scratch" | grep -c '^request')
+file="$scratch/request$n.js"
+# kwin 5 lists windows with clientList(), kwin 6 with windowList().
+printf 'for (const w of (workspace.windowList ? workspace.windowList() : workspace.clientList()))\n    if (w.caption === "Wegpunkte") { %s; }\n' "$3" >"$file"
+kwin() { "$dbus_send" --bus="unix:path=$scratch/bus" --print-reply=literal --dest=org.kde.KWin "$@"; }
+set -- $(kwin /Scripting org.kde.kwin.Scripting.loadScript string:"$file" string:"request$n")
+[ "$1" = int32 ] || exit 1
+# kwin 5 names the script's object /ID, kwin 6 /Scripting/ScriptID.
+kwin "/$2" org.kde.kwin.Script.run 2>/dev/null || kwin "/Scripting/Script$2" org.kde.kwin.Script.run
+)";
+
+std::vector<std::string> kwinScript(const char* statement) {
+    return {"/bin/sh", "-c", kKWinScript, "sh", DBUS_SEND_PROGRAM, "SCRATCH", statement};
+}
+
+// Keys pressed on mutter, X keysyms in hex, a chord joined by '+'.
+std::vector<std::string> mutterKeys(const char* keys) {
+    return {REMOTE_KEYS_PROGRAM, "unix:path=SCRATCH/bus", keys};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, OnWaylandDesktop,
+    testing::Values(
+        // GNOME's compositor draws no title bars for Wayland clients, so Qt
+        // draws its own. Without GNOME's shell it has no command interface:
+        // its requests come as its keys (Super+Up and Super+Down, Super+F as
+        // set here, Alt+F4), pressed through its remote desktop interface.
+        WaylandDesktop{"mutter",
+                       std::string(REMOTE_KEYS_PROGRAM).empty() ? "" : MUTTER_PROGRAM,
+                       "mutter libglib2.0-dev",
+                       {"--wayland", "--headless", "--virtual-monitor", "1280x1024", "--no-x11"},
+                       {{"GSETTINGS_BACKEND", "keyfile"}},
+                       {"glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/keybindings]\n"
+                                                     "toggle-fullscreen=['<Super>f']\n"},
+                       false,
+                       {{"maximised", {}, mutterKeys("ffeb+ff52"), mutterKeys("ffeb+ff54")},
+                        {"full screen", {}, mutterKeys("ffeb+66"), mutterKeys("ffeb+66")}},
+                       mutterKeys("ffe9+ffc1")},
+        WaylandDesktop{"kwin",
+                       KWIN_WAYLAND_PROGRAM,
+                       "kwin-wayland",
+                       {"--virtual", "--width", "1280", "--height", "1024", "--no-lockscreen",
+                        "--no-global-shortcuts"},
+                       {{"QT_QPA_PLATFORM", ""}},
+                       {},
+                       true,
+                       {{"maximised",
+                         {},
+                         kwinScript("w.setMaximize(true, true)"),
+                         kwinScript("w.setMaximize(false, false)")},
+                        {"full screen",
+                         {},
+                         kwinScript("w.fullScreen = true"),
+                         kwinScript("w.fullScreen = false")}},
+                       kwinScript("w.closeWindow()")}),
+    [](const testing::TestParamInfo<WaylandDesktop>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
 } // namespace e2e

@@ -132,9 +132,18 @@ void collectTitled(Display* display, Window parent, const std::string& title, in
         std::string name = textProperty(display, children[i], netName);
         if (name.empty())
             name = textProperty(display, children[i], XA_WM_NAME);
-        if (name == title)
-            found.push_back(children[i]);
-        else if (levels > 1)
+        std::vector<unsigned long> inner;
+        if (name == title) {
+            // A manager's frame may carry its client's title too (mutter 48
+            // draws its frames in a client of its own): the client is
+            // the innermost window of that title.
+            if (levels > 1)
+                collectTitled(display, children[i], title, levels - 1, inner);
+            if (inner.empty())
+                found.push_back(children[i]);
+            else
+                found.insert(found.end(), inner.begin(), inner.end());
+        } else if (levels > 1)
             collectTitled(display, children[i], title, levels - 1, found);
     }
     if (children != nullptr)

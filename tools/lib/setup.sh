@@ -2,7 +2,8 @@
 # Sourced by the run, test and release scripts on Debian 12 and 13:
 #   install_missing_packages [MORE_PACKAGES...]  installs what is not there yet
 #                                                (the Windows parts add WINDOWS_PACKAGES,
-#                                                the test command SCREEN_READER_PACKAGES)
+#                                                the test command SCREEN_READER_PACKAGES
+#                                                and DESKTOP_PACKAGES)
 #   install_if_missing PACKAGE...                the same for these packages alone
 #   build DIR [CMAKE_ARGUMENTS...]               configures and builds into DIR
 #   step TEXT                                    says what the command does next
@@ -37,6 +38,11 @@ WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix zip)
 # speech-dispatcher and espeak-ng (60 packages, 27 MB to download, 133 MB on
 # disk; apt's recommendations, such as braille and sound icons, are not used).
 SCREEN_READER_PACKAGES=(orca speech-dispatcher speech-dispatcher-espeak-ng)
+
+# GNOME's and KDE Plasma's window managers and compositors for the desktop
+# tests: on Debian 12, 171 packages (92 MB to download, 373 MB on disk),
+# installed in 4 min 40 s on a busy 8-core machine (load 10 to 34).
+DESKTOP_PACKAGES=(mutter kwin-wayland kwin-x11)
 
 # In a git checkout the release test copies the sources as `git archive` does;
 # a copy of the sources without .git does without git.
