@@ -15,6 +15,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libx11-dev libxtst-dev libxdamage-dev openbox weston qt6-wayland
     cage sway i3-wm xfwm4
+    wtype grim xwayland
     libatspi2.0-dev at-spi2-core dbus-daemon pkg-config
     dpkg-dev file lintian man-db groff-base mandoc
 )
