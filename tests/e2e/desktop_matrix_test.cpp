@@ -310,21 +310,27 @@ std::string tail(const std::string& log) {
     return log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
-// End right after start, typed again until the screen shows the picture
-// after End, as a key may reach the window late; End again changes nothing.
-testing::AssertionResult
-pressEndUntilSamePicture(const fs::path& socket, const fs::path& scratch,
-                         const std::function<std::optional<WindowGeometry>()>& where,
-                         const Picture& afterEnd) {
+// End right after start moves the marker onto the last waypoint, and the
+// window then shows what it shows on Xvfb after End. The key goes again
+// until the marker moves, as it may reach the window late; End again changes
+// nothing.
+void expectEndMovesTheMarker(const fs::path& socket, const fs::path& scratch,
+                             const std::function<std::optional<WindowGeometry>()>& where,
+                             const PicturesOnXvfb& onXvfb) {
     TypedKey end{};
-    testing::AssertionResult same =
-        waitForSamePicture(socket, scratch, where, afterEnd, kReactionTimeout,
-                           [&] { end = typeKey(socket, "End", scratch); });
-    if (!end.typed)
-        return testing::AssertionFailure() << "wtype: " << end.output;
-    if (!same)
-        return testing::AssertionFailure() << "after End: " << same.message();
-    return same;
+    testing::AssertionResult moved = testing::AssertionFailure();
+    const std::vector<Pixel> marker = markerOnTheLastWaypoint();
+    waitUntil(kReactionTimeout, [&] {
+        end = typeKey(socket, "End", scratch);
+        const std::optional<WindowGeometry> client = where();
+        moved = client ? pixelsMatch(clientPicture(screenshot(socket, scratch), *client), marker)
+                       : testing::AssertionFailure() << "no client area found";
+        return static_cast<bool>(moved);
+    });
+    EXPECT_TRUE(end.typed) << "wtype: " << end.output;
+    EXPECT_TRUE(moved) << "End did not move the marker";
+    ASSERT_TRUE(onXvfb.afterEnd) << "the viewer on Xvfb showed no picture after End";
+    EXPECT_TRUE(waitForSamePicture(socket, scratch, where, *onXvfb.afterEnd)) << "after End";
 }
 
 // The client area at the screen's top left, of the size that the window
@@ -376,7 +382,7 @@ TEST_F(InCage, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
     const auto client = [&] { return takenAtTopLeft(readFile(logOf(1))); };
     EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart, kStartTimeout))
         << "at start; the viewer " << viewer.describeEnd();
-    EXPECT_TRUE(pressEndUntilSamePicture(socket(), scratch(), client, onXvfb->afterEnd));
+    expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb);
     endCage(viewer);
 }
 
@@ -516,7 +522,7 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
         << tail(readFile(logOf(1)));
     takesIt("at start", "");
     EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
-    EXPECT_TRUE(pressEndUntilSamePicture(socket(), scratch(), client, onXvfb->afterEnd));
+    expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb);
     // Qt 6.4's window may grow, and sway tiles it; a later Qt's has a fixed
     // size, and sway floats it.
     const char* floating = "800, 530";
@@ -529,7 +535,9 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
     for (const auto& [what, expected] : steps) {
         command(what);
         takesIt(what, expected);
-        EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->afterEnd)) << what;
+        if (onXvfb->afterEnd) {
+            EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
+        }
     }
     EXPECT_EQ(linesWith(readFile(logOf(1)), ".get_toplevel(").size(), 1u) << "windows made";
     command("kill");
@@ -618,14 +626,16 @@ TEST_F(OnSwayThroughXwayland, FloatsAtItsSizeTakesEndAndFullScreenAndEndsOnClose
     EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(800, 530); }))
         << "the client is " << size();
     EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
-    EXPECT_TRUE(pressEndUntilSamePicture(socket(), scratch(), client, onXvfb->afterEnd));
+    expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb);
     const std::tuple<const char*, int, int> steps[] = {{"fullscreen enable", 1280, 1024},
                                                        {"fullscreen disable", 800, 530}};
     for (const auto& [what, width, height] : steps) {
         command(what);
         EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(width, height); }))
             << what << ": the client is " << size();
-        EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->afterEnd)) << what;
+        if (onXvfb->afterEnd) {
+            EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
+        }
         EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
     }
     command("kill");

@@ -143,9 +143,24 @@ std::optional<PicturesOnXvfb> picturesOnXvfb(XServer& server, const std::string&
     });
     server.sendCloseRequest(window);
     viewer.waitForExit(kReactionTimeout);
-    if (!pixelsMatch(atStart, first) || !pixelsMatch(afterEnd, last))
+    if (!pixelsMatch(atStart, first))
         return std::nullopt;
-    return PicturesOnXvfb{*atStart, *afterEnd};
+    if (!pixelsMatch(afterEnd, last))
+        afterEnd.reset();
+    return PicturesOnXvfb{*atStart, afterEnd};
+}
+
+std::optional<Picture> clientPicture(const std::optional<Picture>& screen,
+                                     const WindowGeometry& client) {
+    if (!screen || client.x < 0 || client.y < 0 || client.width <= 0 || client.height <= 0 ||
+        client.x + client.width > screen->width() || client.y + client.height > screen->height())
+        return std::nullopt;
+    std::vector<Rgb> pixels;
+    pixels.reserve(static_cast<std::size_t>(client.width) * client.height);
+    for (int y = 0; y < client.height; ++y)
+        for (int x = 0; x < client.width; ++x)
+            pixels.push_back(screen->at(client.x + x, client.y + y));
+    return Picture(client.width, client.height, std::move(pixels));
 }
 
 testing::AssertionResult samePictureAsOnXvfb(const std::optional<Picture>& screen,

@@ -35,13 +35,19 @@ std::optional<WindowGeometry> swayClientArea(const std::filesystem::path& comman
                                              const std::filesystem::path& scratch);
 
 // The viewer's own pictures of a table on an X server without a desktop,
-// each its whole 800 x 530 client area: at start, and after End.
+// each its whole 800 x 530 client area: at start, and after End unless End
+// failed there.
 struct PicturesOnXvfb {
     Picture atStart;
-    Picture afterEnd;
+    std::optional<Picture> afterEnd;
 };
 std::optional<PicturesOnXvfb> picturesOnXvfb(XServer& server, const std::string& table,
                                              const std::filesystem::path& scratch);
+
+// The part of the screen that the client area `client` covers; none where
+// the screen could not be read or does not hold it.
+std::optional<Picture> clientPicture(const std::optional<Picture>& screen,
+                                     const WindowGeometry& client);
 
 // The client area `client` of the screen shows the same 800 x 500 picture as
 // `onXvfb`, pixel for pixel, at its top left, and the background colour
