@@ -232,6 +232,8 @@ class InCage : public LinuxViewerTest {
         // cage's socket in the viewer's runtime folder, where cage tells the
         // viewer to look; no X server; software rendering, no input devices.
         options.arguments.insert(options.arguments.begin(), {CAGE_PROGRAM, "--"});
+        options.arguments.insert(options.arguments.begin() + 1, cageOptions_.begin(),
+                                 cageOptions_.end());
         options.setVariable("DISPLAY", "");
         options.setVariable("QT_QPA_PLATFORM", "wayland");
         options.setVariable("WAYLAND_DEBUG", "client");
@@ -261,6 +263,7 @@ class InCage : public LinuxViewerTest {
     }
 
     std::optional<UserAndGroup> user_;
+    std::vector<std::string> cageOptions_;
 };
 
 // The requests and events of the viewer's log that contain `text`.
@@ -323,8 +326,11 @@ void expectEndMovesTheMarker(const fs::path& socket, const fs::path& scratch,
     waitUntil(kReactionTimeout, [&] {
         end = typeKey(socket, "End", scratch);
         const std::optional<WindowGeometry> client = where();
-        moved = client ? pixelsMatch(clientPicture(screenshot(socket, scratch), *client), marker)
-                       : testing::AssertionFailure() << "no client area found";
+        std::string why = "no client area found";
+        if (client)
+            moved = pixelsMatch(clientPicture(screenshot(socket, scratch, why), *client), marker);
+        if (!client || !moved)
+            moved = testing::AssertionFailure() << moved.message() << "\n  " << why;
         return static_cast<bool>(moved);
     });
     EXPECT_TRUE(end.typed) << "wtype: " << end.output;
@@ -378,11 +384,17 @@ TEST_F(InCage, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
     const std::optional<PicturesOnXvfb> onXvfb =
         picturesOnXvfb(server(), kRectangleTable, scratch());
     ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
+    // Without Qt's own title bar, as a kiosk runs it, the window is its
+    // client area.
+    cageOptions_ = {"-d"};
     ChildProcess& viewer = startViewer(user_);
     const auto client = [&] { return takenAtTopLeft(readFile(logOf(1))); };
-    EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart, kStartTimeout))
+    ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return !socket().empty(); }))
+        << "cage opened no socket; it " << viewer.describeEnd();
+    const fs::path cage = socket();
+    EXPECT_TRUE(waitForSamePicture(cage, scratch(), client, onXvfb->atStart, kStartTimeout))
         << "at start; the viewer " << viewer.describeEnd();
-    expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb);
+    expectEndMovesTheMarker(cage, scratch(), client, *onXvfb);
     endCage(viewer);
 }
 

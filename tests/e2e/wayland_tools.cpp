@@ -46,11 +46,12 @@ TypedKey typeKey(const fs::path& socket, const std::string& key, const fs::path&
     return result;
 }
 
-std::optional<Picture> screenshot(const fs::path& socket, const fs::path& scratch) {
+std::optional<Picture> screenshot(const fs::path& socket, const fs::path& scratch,
+                                  std::string& why) {
     const fs::path file = scratch / "screen.ppm";
-    std::string output;
-    if (!runTool({GRIM_PROGRAM, "-t", "ppm", file.string()}, socket, scratch / "grim.log", output))
+    if (!runTool({GRIM_PROGRAM, "-t", "ppm", file.string()}, socket, scratch / "grim.log", why))
         return std::nullopt;
+    why = "grim wrote no picture";
     // A binary PPM: "P6", width, height, 255, one white space, then RGB.
     std::istringstream ppm(readFile(file));
     std::string magic;
@@ -67,6 +68,7 @@ std::optional<Picture> screenshot(const fs::path& socket, const fs::path& scratc
         pixel = {static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
                  static_cast<std::uint8_t>(rgb[2])};
     }
+    why.clear();
     return Picture(width, height, std::move(pixels));
 }
 
@@ -216,7 +218,10 @@ waitForSamePicture(const fs::path& socket, const fs::path& scratch,
             result = testing::AssertionFailure() << "no client area found";
             return false;
         }
-        result = samePictureAsOnXvfb(screenshot(socket, scratch), *client, onXvfb);
+        std::string why;
+        result = samePictureAsOnXvfb(screenshot(socket, scratch, why), *client, onXvfb);
+        if (!result)
+            result << "\n  " << why;
         return static_cast<bool>(result);
     });
     return result;

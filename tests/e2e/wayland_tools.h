@@ -24,9 +24,10 @@ struct TypedKey {
 TypedKey typeKey(const std::filesystem::path& socket, const std::string& key,
                  const std::filesystem::path& scratch);
 
-// The compositor's whole output; none where it cannot be read.
+// The compositor's whole output; none where it cannot be read, with the
+// reason in `why`.
 std::optional<Picture> screenshot(const std::filesystem::path& socket,
-                                  const std::filesystem::path& scratch);
+                                  const std::filesystem::path& scratch, std::string& why);
 
 // Where sway shows the window titled `title` and how large: its client area
 // on the screen, from sway's tree of windows (swaymsg -t get_tree).
