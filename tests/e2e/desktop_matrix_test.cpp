@@ -7,16 +7,19 @@
 #include "linux_viewer.h"
 #include "viewer_checks.h"
 #include "viewer_test.h"
+#include "wayland_tools.h"
 #include "x_server.h"
 
 #include <X11/keysym.h>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -226,9 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
 class InCage : public LinuxViewerTest {
   protected:
     void SetUp() override {
-        if (std::string(CAGE_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty()) {
-            GTEST_SKIP() << "cage or Qt's Wayland platform is not installed "
-                            "(apt-get install cage qt6-wayland)";
+        if (std::string(CAGE_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty() ||
+            std::string(WTYPE_PROGRAM).empty() || std::string(GRIM_PROGRAM).empty()) {
+            GTEST_SKIP() << "cage, Qt's Wayland platform, wtype or grim is not installed "
+                            "(apt-get install cage qt6-wayland wtype grim)";
         }
         std::string why;
         user_ = unprivilegedUser(why);
@@ -246,6 +250,8 @@ class InCage : public LinuxViewerTest {
         // cage's socket in the viewer's runtime folder, where cage tells the
         // viewer to look; no X server; software rendering, no input devices.
         options.arguments.insert(options.arguments.begin(), {CAGE_PROGRAM, "--"});
+        options.arguments.insert(options.arguments.begin() + 1, cageOptions_.begin(),
+                                 cageOptions_.end());
         options.setVariable("DISPLAY", "");
         options.setVariable("QT_QPA_PLATFORM", "wayland");
         options.setVariable("WAYLAND_DEBUG", "client");
@@ -255,7 +261,27 @@ class InCage : public LinuxViewerTest {
         return options;
     }
 
+    // cage's socket, in the viewer's runtime folder.
+    fs::path socket() {
+        for (const auto& entry : fs::directory_iterator(scratch() / "runtime-1"))
+            if (entry.path().filename().string().rfind("wayland-", 0) == 0 &&
+                entry.path().extension() != ".lock")
+                return entry.path();
+        return {};
+    }
+
+    // cage 0.1.4 aborts on SIGTERM and leaves its X display's lock in /tmp;
+    // it ends by itself, and tidily, once its client has ended.
+    void endCage(ChildProcess& cage) {
+        const std::string pid = std::to_string(cage.pid());
+        std::istringstream clients(readFile("/proc/" + pid + "/task/" + pid + "/children"));
+        for (pid_t client = 0; clients >> client;)
+            ::kill(client, SIGTERM);
+        EXPECT_TRUE(cage.waitForExit(kReactionTimeout)) << "cage did not end with its client";
+    }
+
     std::optional<UserAndGroup> user_;
+    std::vector<std::string> cageOptions_;
 };
 
 // The requests and events of the viewer's log that contain `text`.
@@ -305,6 +331,41 @@ std::string tail(const std::string& log) {
     return log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
+// End right after start moves the marker onto the last waypoint, and the
+// window then shows what it shows on Xvfb after End. The key goes again
+// until the marker moves, as it may reach the window late; End again changes
+// nothing.
+void expectEndMovesTheMarker(const fs::path& socket, const fs::path& scratch,
+                             const std::function<std::optional<WindowGeometry>()>& where,
+                             const PicturesOnXvfb& onXvfb) {
+    TypedKey end{};
+    testing::AssertionResult moved = testing::AssertionFailure();
+    const std::vector<Pixel> marker = markerOnTheLastWaypoint();
+    waitUntil(kReactionTimeout, [&] {
+        end = typeKey(socket, "End", scratch);
+        const std::optional<WindowGeometry> client = where();
+        std::string why = "no client area found";
+        if (client)
+            moved = pixelsMatch(clientPicture(screenshot(socket, scratch, why), *client), marker);
+        if (!client || !moved)
+            moved = testing::AssertionFailure() << moved.message() << "\n  " << why;
+        return static_cast<bool>(moved);
+    });
+    EXPECT_TRUE(end.typed) << "wtype: " << end.output;
+    EXPECT_TRUE(moved) << "End did not move the marker";
+    ASSERT_TRUE(onXvfb.afterEnd) << "the viewer on Xvfb showed no picture after End";
+    EXPECT_TRUE(waitForSamePicture(socket, scratch, where, *onXvfb.afterEnd)) << "after End";
+}
+
+// The client area at the screen's top left, of the size that the window
+// took last: "W, H" in the viewer's protocol log.
+std::optional<WindowGeometry> takenAtTopLeft(const std::string& log) {
+    WindowGeometry client{};
+    if (std::sscanf(lastSizes(log).taken.c_str(), "%d, %d", &client.width, &client.height) != 2)
+        return std::nullopt;
+    return client;
+}
+
 TEST_F(InCage, TakesTheWholeScreenWithOneWindowAndKeepsRunning) {
     ChildProcess& viewer = startViewer(user_);
     EXPECT_TRUE(waitUntil(kStartTimeout, [&] { return sizeTaken(readFile(logOf(1))); }))
@@ -314,13 +375,45 @@ TEST_F(InCage, TakesTheWholeScreenWithOneWindowAndKeepsRunning) {
     EXPECT_EQ(linesWith(log, ".get_toplevel(").size(), 1u)
         << "windows made; the viewer " << viewer.describeEnd();
     EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd() << "\n" << tail(log);
-    // cage 0.1.4 aborts on SIGTERM and leaves its X display's lock in /tmp;
-    // it ends by itself, and tidily, once its client has ended.
-    const std::string pid = std::to_string(viewer.pid());
-    std::istringstream clients(readFile("/proc/" + pid + "/task/" + pid + "/children"));
-    for (pid_t client = 0; clients >> client;)
-        ::kill(client, SIGTERM);
-    EXPECT_TRUE(viewer.waitForExit(kReactionTimeout)) << "cage did not end with its client";
+    endCage(viewer);
+}
+
+// cage's version, "0.1.4", as it names itself.
+std::string cageVersion() {
+    ChildProcess::Options options;
+    options.arguments = {CAGE_PROGRAM, "-v"};
+    TemporaryDirectory folder("cage-version");
+    options.outputFile = folder.path() / "version";
+    ChildProcess cage(options);
+    cage.waitForExit(kReactionTimeout);
+    const std::string said = readFile(options.outputFile);
+    const std::size_t at = said.find("version ");
+    return at == std::string::npos ? said : said.substr(at + 8, said.find('\n', at) - at - 8);
+}
+
+// On the whole screen the window shows the picture that it shows on Xvfb at
+// its top left, and End right after start moves the marker.
+TEST_F(InCage, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
+    // Measured with cage 0.1.4: its headless output repaints only what lies
+    // within the window's first size, and it takes no keys from a test.
+    if (const std::string version = cageVersion(); version.rfind("0.1.", 0) == 0)
+        GTEST_SKIP() << "cage " << version
+                     << " shows a stale screen without a display and has no virtual keyboard";
+    const std::optional<PicturesOnXvfb> onXvfb =
+        picturesOnXvfb(server(), kRectangleTable, scratch());
+    ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
+    // Without Qt's own title bar, as a kiosk runs it, the window is its
+    // client area.
+    cageOptions_ = {"-d"};
+    ChildProcess& viewer = startViewer(user_);
+    const auto client = [&] { return takenAtTopLeft(readFile(logOf(1))); };
+    ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return !socket().empty(); }))
+        << "cage opened no socket; it " << viewer.describeEnd();
+    const fs::path cage = socket();
+    EXPECT_TRUE(waitForSamePicture(cage, scratch(), client, onXvfb->atStart, kStartTimeout))
+        << "at start; the viewer " << viewer.describeEnd();
+    expectEndMovesTheMarker(cage, scratch(), client, *onXvfb);
+    endCage(viewer);
 }
 
 // sway, a tiling compositor, without a screen; like cage it refuses to run
@@ -329,9 +422,10 @@ TEST_F(InCage, TakesTheWholeScreenWithOneWindowAndKeepsRunning) {
 class OnSway : public LinuxViewerTest {
   protected:
     void SetUp() override {
-        if (std::string(SWAY_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty()) {
-            GTEST_SKIP() << "sway or Qt's Wayland platform is not installed "
-                            "(apt-get install sway qt6-wayland)";
+        if (std::string(SWAY_PROGRAM).empty() || std::string(QT_WAYLAND_PLUGIN).empty() ||
+            std::string(WTYPE_PROGRAM).empty() || std::string(GRIM_PROGRAM).empty()) {
+            GTEST_SKIP() << "sway, Qt's Wayland platform, wtype or grim is not installed "
+                            "(apt-get install sway qt6-wayland wtype grim)";
         }
         std::string why;
         const std::optional<UserAndGroup> user = unprivilegedUser(why);
@@ -344,8 +438,8 @@ class OnSway : public LinuxViewerTest {
         fs::permissions(runtime_,
                         fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         const fs::path config = scratch() / "sway.config";
-        // Without Xwayland, which would take an X display's lock in /tmp.
-        writeFile(config, "output HEADLESS-1 resolution 1280x1024\nxwayland disable\n");
+        writeFile(config, std::string("output HEADLESS-1 resolution 1280x1024\nxwayland ") +
+                              (withXwayland() ? "enable" : "disable") + "\n");
         fs::permissions(config, fs::perms::owner_all | fs::perms::others_read);
         if (::chown(runtime_.c_str(), user->first, user->second) != 0)
             FAIL() << "cannot hand " << runtime_ << " to the unprivileged user";
@@ -387,6 +481,17 @@ class OnSway : public LinuxViewerTest {
         return options;
     }
 
+    // Xwayland takes an X display's lock in /tmp, which sway removes when it
+    // ends; only the rows of X programs need it.
+    virtual bool withXwayland() const { return false; }
+
+    const fs::path& socket() const { return socket_; }
+    pid_t swayProcess() const { return sway_->pid(); }
+    // Where the viewer's client area is on sway's screen.
+    std::optional<WindowGeometry> clientArea() {
+        return swayClientArea(commands_, kWindowTitle, scratch());
+    }
+
     // A command of sway's to the viewer's window, again while sway does not
     // know the window yet.
     void command(const std::string& what) {
@@ -411,9 +516,15 @@ class OnSway : public LinuxViewerTest {
 
 // sway tiles a window that may grow (Qt 6.4's, see the program) and floats
 // one of fixed size; either way the window takes each size sway gives it,
-// full screen too, and a close request ends the viewer with exit code 0.
+// full screen too, with the picture that it shows on Xvfb at its top left;
+// End right after start moves the marker, and a close request ends the
+// viewer with exit code 0.
 TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
+    const std::optional<PicturesOnXvfb> onXvfb =
+        picturesOnXvfb(server(), kRectangleTable, scratch());
+    ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
     ChildProcess& viewer = startViewer();
+    const auto client = [&] { return clientArea(); };
     // Waits until the window has taken the size sway gave it last, which is
     // `expected` where one is given, or not the size after a "!".
     const auto takesIt = [&](const std::string& what, const std::string& expected) {
@@ -440,6 +551,8 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
         << "no window on sway; the viewer " << viewer.describeEnd() << "\n"
         << tail(readFile(logOf(1)));
     takesIt("at start", "");
+    EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
+    expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb);
     // Qt 6.4's window may grow, and sway tiles it; a later Qt's has a fixed
     // size, and sway floats it.
     const char* floating = "800, 530";
@@ -452,6 +565,9 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
     for (const auto& [what, expected] : steps) {
         command(what);
         takesIt(what, expected);
+        if (onXvfb->afterEnd) {
+            EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
+        }
     }
     EXPECT_EQ(linesWith(readFile(logOf(1)), ".get_toplevel(").size(), 1u) << "windows made";
     command("kill");
@@ -628,6 +744,104 @@ TEST_P(OnWaylandDesktop, TakesEverySizeWithOneWindowGetsItsOwnBackAndEndsOnClose
     if (GetParam().close.empty())
         return;
     command(GetParam().close);
+    EXPECT_TRUE(viewer.waitForExit(kReactionTimeout) && viewer.exitedWith(0))
+        << "the viewer " << viewer.describeEnd();
+}
+
+// The viewer as an X program on sway's Xwayland, as a user of a Wayland
+// desktop gets it with QT_QPA_PLATFORM=xcb: sway's X window manager floats a
+// window of fixed size.
+class OnSwayThroughXwayland : public OnSway {
+  protected:
+    void SetUp() override {
+        if (std::string(XWAYLAND_PROGRAM).empty())
+            GTEST_SKIP() << "Xwayland is not installed (apt-get install xwayland)";
+        std::string why;
+        user_ = unprivilegedUser(why);
+        OnSway::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Xwayland lets in the user it runs as, sway's.
+        for (const fs::path& path : {workDirectory(), tablePath()})
+            if (::chown(path.c_str(), user_->first, user_->second) != 0)
+                FAIL() << "cannot hand " << path << " to the unprivileged user";
+        swayPid_ = swayProcess();
+        waitUntil(kStartTimeout, [&] { return !(display_ = xDisplay()).empty(); });
+    }
+    void TearDown() override {
+        OnSway::TearDown();
+        // sway removes its X display's lock and socket as it ends, unless it
+        // was ended while Xwayland started (seen once, after a failed test).
+        if (!display_.empty() && lockOwner(display_.substr(1)) == swayPid_) {
+            fs::remove("/tmp/.X" + display_.substr(1) + "-lock");
+            fs::remove("/tmp/.X11-unix/X" + display_.substr(1));
+        }
+    }
+    bool withXwayland() const override { return true; }
+
+    ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
+        ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
+        options.setVariable("DISPLAY", display_);
+        options.setVariable("QT_QPA_PLATFORM", "xcb");
+        return options;
+    }
+
+    // The process that holds the lock of X display `number` in /tmp.
+    static pid_t lockOwner(const std::string& number) {
+        std::istringstream lock(readFile("/tmp/.X" + number + "-lock"));
+        pid_t owner = 0;
+        return lock >> owner ? owner : 0;
+    }
+    // sway's X display, ":N".
+    std::string xDisplay() {
+        for (const auto& entry : fs::directory_iterator("/tmp")) {
+            int number = -1;
+            if (std::sscanf(entry.path().filename().c_str(), ".X%d-lock", &number) == 1 &&
+                lockOwner(std::to_string(number)) == swayPid_)
+                return ":" + std::to_string(number);
+        }
+        return "";
+    }
+
+    std::optional<UserAndGroup> user_;
+    pid_t swayPid_ = 0;
+    std::string display_;
+};
+
+TEST_F(OnSwayThroughXwayland, FloatsAtItsSizeTakesEndAndFullScreenAndEndsOnClose) {
+    const std::optional<PicturesOnXvfb> onXvfb =
+        picturesOnXvfb(server(), kRectangleTable, scratch());
+    ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
+    ASSERT_FALSE(display_.empty()) << "sway named no X display";
+    ChildProcess& viewer = startViewer(user_);
+    const auto client = [&] { return clientArea(); };
+    const auto hasSize = [&](int width, int height) {
+        const std::optional<WindowGeometry> area = clientArea();
+        return area && area->width == width && area->height == height;
+    };
+    const auto size = [&] {
+        const std::optional<WindowGeometry> area = clientArea();
+        return area ? std::to_string(area->width) + " x " + std::to_string(area->height)
+                    : std::string("gone");
+    };
+    ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return clientArea().has_value(); }))
+        << "no window on sway; the viewer " << viewer.describeEnd();
+    EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(800, 530); }))
+        << "the client is " << size();
+    EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
+    expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb);
+    const std::tuple<const char*, int, int> steps[] = {{"fullscreen enable", 1280, 1024},
+                                                       {"fullscreen disable", 800, 530}};
+    for (const auto& [what, width, height] : steps) {
+        command(what);
+        EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(width, height); }))
+            << what << ": the client is " << size();
+        if (onXvfb->afterEnd) {
+            EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
+        }
+        EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
+    }
+    command("kill");
     EXPECT_TRUE(viewer.waitForExit(kReactionTimeout) && viewer.exitedWith(0))
         << "the viewer " << viewer.describeEnd();
 }

@@ -17,7 +17,8 @@ PACKAGES=(
     cmake ninja-build g++ clang-format qt6-base-dev libxcb1-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libx11-dev libxtst-dev libxdamage-dev openbox weston qt6-wayland
-    cage xwayland sway i3-wm xfwm4
+    cage sway i3-wm xfwm4
+    wtype grim xwayland
     libatspi2.0-dev at-spi2-core dbus-daemon pkg-config
     dpkg-dev file lintian man-db groff-base mandoc
 )
