@@ -316,14 +316,15 @@ std::string tail(const std::string& log) {
 // End right after start moves the marker onto the last waypoint, and the
 // window then shows what it shows on Xvfb after End. The key goes again
 // until the marker moves, as it may reach the window late; End again changes
-// nothing.
+// nothing. Fatal when it fails, as the looks that follow would each wait in
+// vain.
 void expectEndMovesTheMarker(const fs::path& socket, const fs::path& scratch,
                              const std::function<std::optional<WindowGeometry>()>& where,
                              const PicturesOnXvfb& onXvfb) {
     TypedKey end{};
     testing::AssertionResult moved = testing::AssertionFailure();
     const std::vector<Pixel> marker = markerOnTheLastWaypoint();
-    waitUntil(kReactionTimeout, [&] {
+    waitUntil(kPictureTimeout, [&] {
         end = typeKey(socket, "End", scratch);
         const std::optional<WindowGeometry> client = where();
         std::string why = "no client area found";
@@ -333,10 +334,10 @@ void expectEndMovesTheMarker(const fs::path& socket, const fs::path& scratch,
             moved = testing::AssertionFailure() << moved.message() << "\n  " << why;
         return static_cast<bool>(moved);
     });
-    EXPECT_TRUE(end.typed) << "wtype: " << end.output;
-    EXPECT_TRUE(moved) << "End did not move the marker";
+    ASSERT_TRUE(end.typed) << "wtype: " << end.output;
+    ASSERT_TRUE(moved) << "End did not move the marker";
     ASSERT_TRUE(onXvfb.afterEnd) << "the viewer on Xvfb showed no picture after End";
-    EXPECT_TRUE(waitForSamePicture(socket, scratch, where, *onXvfb.afterEnd)) << "after End";
+    ASSERT_TRUE(waitForSamePicture(socket, scratch, where, *onXvfb.afterEnd)) << "after End";
 }
 
 // The client area at the screen's top left, of the size that the window
@@ -392,9 +393,9 @@ TEST_F(InCage, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
     ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return !socket().empty(); }))
         << "cage opened no socket; it " << viewer.describeEnd();
     const fs::path cage = socket();
-    EXPECT_TRUE(waitForSamePicture(cage, scratch(), client, onXvfb->atStart, kStartTimeout))
+    ASSERT_TRUE(waitForSamePicture(cage, scratch(), client, onXvfb->atStart))
         << "at start; the viewer " << viewer.describeEnd();
-    expectEndMovesTheMarker(cage, scratch(), client, *onXvfb);
+    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(cage, scratch(), client, *onXvfb));
     endCage(viewer);
 }
 
@@ -533,8 +534,8 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
         << "no window on sway; the viewer " << viewer.describeEnd() << "\n"
         << tail(readFile(logOf(1)));
     takesIt("at start", "");
-    EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
-    expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb);
+    ASSERT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
+    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb));
     // Qt 6.4's window may grow, and sway tiles it; a later Qt's has a fixed
     // size, and sway floats it.
     const char* floating = "800, 530";
@@ -547,7 +548,8 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
     for (const auto& [what, expected] : steps) {
         command(what);
         takesIt(what, expected);
-        if (onXvfb->afterEnd) {
+        // The picture where the size is known: full screen and floating.
+        if (expected[0] != '!') {
             EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
         }
     }
@@ -637,17 +639,15 @@ TEST_F(OnSwayThroughXwayland, FloatsAtItsSizeTakesEndAndFullScreenAndEndsOnClose
         << "no window on sway; the viewer " << viewer.describeEnd();
     EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(800, 530); }))
         << "the client is " << size();
-    EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
-    expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb);
+    ASSERT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
+    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb));
     const std::tuple<const char*, int, int> steps[] = {{"fullscreen enable", 1280, 1024},
                                                        {"fullscreen disable", 800, 530}};
     for (const auto& [what, width, height] : steps) {
         command(what);
         EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(width, height); }))
             << what << ": the client is " << size();
-        if (onXvfb->afterEnd) {
-            EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
-        }
+        EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
         EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
     }
     command("kill");
