@@ -382,13 +382,14 @@ TEST_F(InCage, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
     if (const std::string version = cageVersion(); version.rfind("0.1.", 0) == 0)
         GTEST_SKIP() << "cage " << version
                      << " shows a stale screen without a display and has no virtual keyboard";
-    const std::optional<PicturesOnXvfb> onXvfb =
-        picturesOnXvfb(server(), kRectangleTable, scratch());
-    ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
     // Without Qt's own title bar, as a kiosk runs it, the window is its
     // client area.
     cageOptions_ = {"-d"};
     ChildProcess& viewer = startViewer(user_);
+    // The picture on Xvfb while the viewer starts.
+    const std::optional<PicturesOnXvfb> onXvfb =
+        picturesOnXvfb(server(), kRectangleTable, scratch());
+    ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
     const auto client = [&] { return takenAtTopLeft(readFile(logOf(1))); };
     ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return !socket().empty(); }))
         << "cage opened no socket; it " << viewer.describeEnd();
@@ -503,10 +504,11 @@ class OnSway : public LinuxViewerTest {
 // End right after start moves the marker, and a close request ends the
 // viewer with exit code 0.
 TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
+    ChildProcess& viewer = startViewer();
+    // The picture on Xvfb while the viewer starts.
     const std::optional<PicturesOnXvfb> onXvfb =
         picturesOnXvfb(server(), kRectangleTable, scratch());
     ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
-    ChildProcess& viewer = startViewer();
     const auto client = [&] { return clientArea(); };
     // Waits until the window has taken the size sway gave it last, which is
     // `expected` where one is given, or not the size after a "!".
@@ -620,11 +622,12 @@ class OnSwayThroughXwayland : public OnSway {
 };
 
 TEST_F(OnSwayThroughXwayland, FloatsAtItsSizeTakesEndAndFullScreenAndEndsOnClose) {
+    ASSERT_FALSE(display_.empty()) << "sway named no X display";
+    ChildProcess& viewer = startViewer(user_);
+    // The picture on Xvfb while the viewer starts.
     const std::optional<PicturesOnXvfb> onXvfb =
         picturesOnXvfb(server(), kRectangleTable, scratch());
     ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
-    ASSERT_FALSE(display_.empty()) << "sway named no X display";
-    ChildProcess& viewer = startViewer(user_);
     const auto client = [&] { return clientArea(); };
     const auto hasSize = [&](int width, int height) {
         const std::optional<WindowGeometry> area = clientArea();
