@@ -512,7 +512,8 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
     const auto client = [&] { return clientArea(); };
     // Waits until the window has taken the size sway gave it last, which is
     // `expected` where one is given, or not the size after a "!".
-    const auto takesIt = [&](const std::string& what, const std::string& expected) {
+    const auto takesIt = [&](const std::string& what, const std::string& expected,
+                             Milliseconds timeout = kReactionTimeout) {
         const auto hasTaken = [&] {
             const std::string log = readFile(logOf(1));
             const std::string given = lastSizes(log).given;
@@ -522,8 +523,7 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
         };
         // Taken, and still so a moment later, when the window has had time
         // to change its mind.
-        const bool taken =
-            waitUntil(kReactionTimeout, hasTaken) && (::usleep(300 * 1000), hasTaken());
+        const bool taken = waitUntil(timeout, hasTaken) && (::usleep(300 * 1000), hasTaken());
         const Sizes sizes = lastSizes(readFile(logOf(1)));
         std::printf("sway, %s: given %s, taken %s\n", what.c_str(), sizes.given.c_str(),
                     sizes.taken.c_str());
@@ -535,7 +535,9 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
         waitUntil(kStartTimeout, [&] { return !lastSizes(readFile(logOf(1))).taken.empty(); }))
         << "no window on sway; the viewer " << viewer.describeEnd() << "\n"
         << tail(readFile(logOf(1)));
-    takesIt("at start", "");
+    // The first size is part of the start (its first sizing took over 5 s at
+    // load 50).
+    takesIt("at start", "", kStartTimeout);
     ASSERT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
     ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb));
     // Qt 6.4's window may grow, and sway tiles it; a later Qt's has a fixed
