@@ -334,14 +334,15 @@ std::string tail(const std::string& log) {
 // End right after start moves the marker onto the last waypoint, and the
 // window then shows what it shows on Xvfb after End. The key goes again
 // until the marker moves, as it may reach the window late; End again changes
-// nothing.
+// nothing. Fatal when it fails, as the looks that follow would each wait in
+// vain.
 void expectEndMovesTheMarker(const fs::path& socket, const fs::path& scratch,
                              const std::function<std::optional<WindowGeometry>()>& where,
                              const PicturesOnXvfb& onXvfb) {
     TypedKey end{};
     testing::AssertionResult moved = testing::AssertionFailure();
     const std::vector<Pixel> marker = markerOnTheLastWaypoint();
-    waitUntil(kReactionTimeout, [&] {
+    waitUntil(kPictureTimeout, [&] {
         end = typeKey(socket, "End", scratch);
         const std::optional<WindowGeometry> client = where();
         std::string why = "no client area found";
@@ -351,10 +352,10 @@ void expectEndMovesTheMarker(const fs::path& socket, const fs::path& scratch,
             moved = testing::AssertionFailure() << moved.message() << "\n  " << why;
         return static_cast<bool>(moved);
     });
-    EXPECT_TRUE(end.typed) << "wtype: " << end.output;
-    EXPECT_TRUE(moved) << "End did not move the marker";
+    ASSERT_TRUE(end.typed) << "wtype: " << end.output;
+    ASSERT_TRUE(moved) << "End did not move the marker";
     ASSERT_TRUE(onXvfb.afterEnd) << "the viewer on Xvfb showed no picture after End";
-    EXPECT_TRUE(waitForSamePicture(socket, scratch, where, *onXvfb.afterEnd)) << "after End";
+    ASSERT_TRUE(waitForSamePicture(socket, scratch, where, *onXvfb.afterEnd)) << "after End";
 }
 
 // The client area at the screen's top left, of the size that the window
@@ -399,20 +400,21 @@ TEST_F(InCage, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
     if (const std::string version = cageVersion(); version.rfind("0.1.", 0) == 0)
         GTEST_SKIP() << "cage " << version
                      << " shows a stale screen without a display and has no virtual keyboard";
-    const std::optional<PicturesOnXvfb> onXvfb =
-        picturesOnXvfb(server(), kRectangleTable, scratch());
-    ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
     // Without Qt's own title bar, as a kiosk runs it, the window is its
     // client area.
     cageOptions_ = {"-d"};
     ChildProcess& viewer = startViewer(user_);
+    // The picture on Xvfb while the viewer starts.
+    const std::optional<PicturesOnXvfb> onXvfb =
+        picturesOnXvfb(server(), kRectangleTable, scratch());
+    ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
     const auto client = [&] { return takenAtTopLeft(readFile(logOf(1))); };
     ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return !socket().empty(); }))
         << "cage opened no socket; it " << viewer.describeEnd();
     const fs::path cage = socket();
-    EXPECT_TRUE(waitForSamePicture(cage, scratch(), client, onXvfb->atStart, kStartTimeout))
+    ASSERT_TRUE(waitForSamePicture(cage, scratch(), client, onXvfb->atStart))
         << "at start; the viewer " << viewer.describeEnd();
-    expectEndMovesTheMarker(cage, scratch(), client, *onXvfb);
+    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(cage, scratch(), client, *onXvfb));
     endCage(viewer);
 }
 
@@ -520,14 +522,16 @@ class OnSway : public LinuxViewerTest {
 // End right after start moves the marker, and a close request ends the
 // viewer with exit code 0.
 TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
+    ChildProcess& viewer = startViewer();
+    // The picture on Xvfb while the viewer starts.
     const std::optional<PicturesOnXvfb> onXvfb =
         picturesOnXvfb(server(), kRectangleTable, scratch());
     ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
-    ChildProcess& viewer = startViewer();
     const auto client = [&] { return clientArea(); };
     // Waits until the window has taken the size sway gave it last, which is
     // `expected` where one is given, or not the size after a "!".
-    const auto takesIt = [&](const std::string& what, const std::string& expected) {
+    const auto takesIt = [&](const std::string& what, const std::string& expected,
+                             Milliseconds timeout = kReactionTimeout) {
         const auto hasTaken = [&] {
             const std::string log = readFile(logOf(1));
             const std::string given = lastSizes(log).given;
@@ -537,8 +541,7 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
         };
         // Taken, and still so a moment later, when the window has had time
         // to change its mind.
-        const bool taken =
-            waitUntil(kReactionTimeout, hasTaken) && (::usleep(300 * 1000), hasTaken());
+        const bool taken = waitUntil(timeout, hasTaken) && (::usleep(300 * 1000), hasTaken());
         const Sizes sizes = lastSizes(readFile(logOf(1)));
         std::printf("sway, %s: given %s, taken %s\n", what.c_str(), sizes.given.c_str(),
                     sizes.taken.c_str());
@@ -550,9 +553,11 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
         waitUntil(kStartTimeout, [&] { return !lastSizes(readFile(logOf(1))).taken.empty(); }))
         << "no window on sway; the viewer " << viewer.describeEnd() << "\n"
         << tail(readFile(logOf(1)));
-    takesIt("at start", "");
-    EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
-    expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb);
+    // The first size is part of the start (its first sizing took over 5 s at
+    // load 50).
+    takesIt("at start", "", kStartTimeout);
+    ASSERT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
+    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb));
     // Qt 6.4's window may grow, and sway tiles it; a later Qt's has a fixed
     // size, and sway floats it.
     const char* floating = "800, 530";
@@ -565,7 +570,8 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
     for (const auto& [what, expected] : steps) {
         command(what);
         takesIt(what, expected);
-        if (onXvfb->afterEnd) {
+        // The picture where the size is known: full screen and floating.
+        if (expected[0] != '!') {
             EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
         }
     }
@@ -809,11 +815,12 @@ class OnSwayThroughXwayland : public OnSway {
 };
 
 TEST_F(OnSwayThroughXwayland, FloatsAtItsSizeTakesEndAndFullScreenAndEndsOnClose) {
+    ASSERT_FALSE(display_.empty()) << "sway named no X display";
+    ChildProcess& viewer = startViewer(user_);
+    // The picture on Xvfb while the viewer starts.
     const std::optional<PicturesOnXvfb> onXvfb =
         picturesOnXvfb(server(), kRectangleTable, scratch());
     ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
-    ASSERT_FALSE(display_.empty()) << "sway named no X display";
-    ChildProcess& viewer = startViewer(user_);
     const auto client = [&] { return clientArea(); };
     const auto hasSize = [&](int width, int height) {
         const std::optional<WindowGeometry> area = clientArea();
@@ -828,17 +835,15 @@ TEST_F(OnSwayThroughXwayland, FloatsAtItsSizeTakesEndAndFullScreenAndEndsOnClose
         << "no window on sway; the viewer " << viewer.describeEnd();
     EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(800, 530); }))
         << "the client is " << size();
-    EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
-    expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb);
+    ASSERT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
+    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb));
     const std::tuple<const char*, int, int> steps[] = {{"fullscreen enable", 1280, 1024},
                                                        {"fullscreen disable", 800, 530}};
     for (const auto& [what, width, height] : steps) {
         command(what);
         EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(width, height); }))
             << what << ": the client is " << size();
-        if (onXvfb->afterEnd) {
-            EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
-        }
+        EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
         EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
     }
     command("kill");

@@ -27,7 +27,7 @@ bool runTool(const std::vector<std::string>& arguments, const fs::path& socket,
     fs::remove(outputFile);
     options.outputFile = outputFile;
     ChildProcess tool(options);
-    const bool ended = tool.waitForExit(kReactionTimeout);
+    const bool ended = tool.waitForExit(kPictureTimeout);
     output = readFile(outputFile);
     if (!ended)
         output += "\n" + arguments.front() + " did not end";

@@ -55,13 +55,17 @@ std::optional<Picture> clientPicture(const std::optional<Picture>& screen,
 // beyond the 800 x 530 that the window asks for.
 testing::AssertionResult samePictureAsOnXvfb(const std::optional<Picture>& screen,
                                              const WindowGeometry& client, const Picture& onXvfb);
+// A look at the screen (grim, and for sway its tree) takes seconds on a
+// busy machine: a wait for a picture gets the time of a start-up step.
+inline constexpr Milliseconds kPictureTimeout = kStartTimeout;
+
 // Waits until the screen shows that, with the client area where `where` finds
 // it at the time, doing `before` ahead of each look; the last comparison is
 // returned either way.
 testing::AssertionResult
 waitForSamePicture(const std::filesystem::path& socket, const std::filesystem::path& scratch,
                    const std::function<std::optional<WindowGeometry>()>& where,
-                   const Picture& onXvfb, Milliseconds timeout = kReactionTimeout,
+                   const Picture& onXvfb, Milliseconds timeout = kPictureTimeout,
                    const std::function<void()>& before = {});
 
 } // namespace e2e
