@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     const gchar* session = nullptr;
     g_variant_get(created, "(&o)", &session);
     g_variant_unref(call(bus, session, kSession, "Start", nullptr));
+    // Start makes a virtual keyboard; on a busy machine keys sent at once
+    // can come before it is in place, and are lost.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (int i = 2; i < argc; ++i) {
         std::vector<unsigned> chord;
         std::istringstream keys(argv[i]);
