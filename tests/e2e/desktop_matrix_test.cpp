@@ -277,7 +277,7 @@ class InCage : public LinuxViewerTest {
         std::istringstream clients(readFile("/proc/" + pid + "/task/" + pid + "/children"));
         for (pid_t client = 0; clients >> client;)
             ::kill(client, SIGTERM);
-        EXPECT_TRUE(cage.waitForExit(kReactionTimeout)) << "cage did not end with its client";
+        EXPECT_TRUE(cage.waitForExit(kExitTimeout)) << "cage did not end with its client";
     }
 
     std::optional<UserAndGroup> user_;
@@ -577,7 +577,7 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
     }
     EXPECT_EQ(linesWith(readFile(logOf(1)), ".get_toplevel(").size(), 1u) << "windows made";
     command("kill");
-    EXPECT_TRUE(viewer.waitForExit(kReactionTimeout) && viewer.exitedWith(0))
+    EXPECT_TRUE(viewer.waitForExit(kExitTimeout) && viewer.exitedWith(0))
         << "the viewer " << viewer.describeEnd();
 }
 
@@ -750,7 +750,7 @@ TEST_P(OnWaylandDesktop, TakesEverySizeWithOneWindowGetsItsOwnBackAndEndsOnClose
     if (GetParam().close.empty())
         return;
     command(GetParam().close);
-    EXPECT_TRUE(viewer.waitForExit(kReactionTimeout) && viewer.exitedWith(0))
+    EXPECT_TRUE(viewer.waitForExit(kExitTimeout) && viewer.exitedWith(0))
         << "the viewer " << viewer.describeEnd();
 }
 
@@ -847,7 +847,7 @@ TEST_F(OnSwayThroughXwayland, FloatsAtItsSizeTakesEndAndFullScreenAndEndsOnClose
         EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
     }
     command("kill");
-    EXPECT_TRUE(viewer.waitForExit(kReactionTimeout) && viewer.exitedWith(0))
+    EXPECT_TRUE(viewer.waitForExit(kExitTimeout) && viewer.exitedWith(0))
         << "the viewer " << viewer.describeEnd();
 }
 

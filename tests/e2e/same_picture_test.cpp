@@ -287,7 +287,7 @@ TEST_P(SamePicture, AtStartEndThreeStepsBackAndHome) {
 
     closeAndExpectExitZero(windowsViewer, onWindows);
     linuxServer().sendCloseRequest(onLinux);
-    EXPECT_TRUE(linuxViewer.waitForExit(kReactionTimeout));
+    EXPECT_TRUE(linuxViewer.waitForExit(kExitTimeout));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, SamePicture, testing::ValuesIn(kTables),
