@@ -40,8 +40,10 @@ if [ -z "${DEBIAN13_NAMESPACE:-}" ]; then
     mkdir -p "$store"
     # One check at a time per root: a second copy of the project testing at
     # the same time would share the root's /tmp and packages, and the end of
-    # one check ends what runs in the root. The lock goes with this process
-    # and its children, the namespace below included.
+    # one check ends what runs in the root. The lock stays with this script
+    # (the namespace below is this process still); what runs in the root is
+    # started without it, so that a program left running there cannot hold
+    # up every later check.
     exec 9>"$store/.lock"
     if ! flock -n 9; then
         step "Debian 13: another check uses $root; waiting for it to end"
@@ -137,7 +139,7 @@ environment=(
 # the trap takes down what runs in the root.
 status=0
 chroot "$root" /usr/bin/env -i "${environment[@]}" \
-    bash -c "cd $inside && bash tools/run-tests.sh" </dev/null &
+    bash -c "cd $inside && bash tools/run-tests.sh" </dev/null 9>&- &
 wait $! || status=$?
 if [ "$status" -ne 0 ]; then
     echo "The test command failed on Debian 13 (status $status); its build folders are in" \
@@ -163,7 +165,7 @@ if [ -f "${package[0]}" ]; then
         QT_QPA_PLATFORM=offscreen timeout 3 wegpunkte || started=$?
         apt-get purge -y -q wegpunkte >/dev/null
         [ "$started" -eq 124 ] || { echo "wegpunkte ended at once with status $started"; exit 1; }
-    ' </dev/null || status=$?
+    ' </dev/null 9>&- || status=$?
     rm -f "$root/tmp/package-from-debian12.deb" "$root/tmp/package-from-debian12.log"
     if [ "$status" -ne 0 ]; then
         echo "The package built on Debian 12 does not install or start on Debian 13" >&2
