@@ -68,6 +68,29 @@ std::string withScratch(std::string text, const fs::path& scratch) {
     return text;
 }
 
+// Runs a command to the desktop to its end: it must end with exit code 0.
+testing::AssertionResult runDesktopCommand(const std::vector<std::string>& arguments,
+                                           const fs::path& scratch) {
+    ChildProcess::Options options;
+    for (const std::string& argument : arguments)
+        options.arguments.push_back(withScratch(argument, scratch));
+    options.outputFile = scratch / "command.log";
+    ChildProcess run(options);
+    if (run.waitForExit(kReactionTimeout) && run.exitedWith(0))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << arguments.front() << " " << run.describeEnd() << ": " << readFile(options.outputFile);
+}
+
+// The viewer as a client of the Wayland compositor at `socket`, without an X
+// server, writing its protocol log, from which the rows read its sizes.
+void asWaylandClient(ChildProcess::Options& options, const fs::path& socket) {
+    options.setVariable("DISPLAY", "");
+    options.setVariable("WAYLAND_DISPLAY", socket.string());
+    options.setVariable("QT_QPA_PLATFORM", "wayland");
+    options.setVariable("WAYLAND_DEBUG", "client");
+}
+
 class OnXDesktop : public LinuxViewerTest, public testing::WithParamInterface<XDesktop> {
   protected:
     void SetUp() override {
@@ -109,14 +132,7 @@ class OnXDesktop : public LinuxViewerTest, public testing::WithParamInterface<XD
 
     // Runs a command to the desktop, such as i3-msg's, to its end.
     void command(const std::vector<std::string>& arguments) {
-        ChildProcess::Options options;
-        for (const std::string& argument : arguments)
-            options.arguments.push_back(withScratch(argument, scratch()));
-        options.outputFile = scratch() / "command.log";
-        ChildProcess run(options);
-        ASSERT_TRUE(run.waitForExit(kReactionTimeout) && run.exitedWith(0))
-            << arguments.front() << " " << run.describeEnd() << ": "
-            << readFile(options.outputFile);
+        ASSERT_TRUE(runDesktopCommand(arguments, scratch()));
     }
 
     void force(unsigned long window, const ForcedSize& size, bool on) {
@@ -476,10 +492,7 @@ class OnSway : public LinuxViewerTest {
 
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
         ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
-        options.setVariable("DISPLAY", "");
-        options.setVariable("WAYLAND_DISPLAY", socket_.string());
-        options.setVariable("QT_QPA_PLATFORM", "wayland");
-        options.setVariable("WAYLAND_DEBUG", "client");
+        asWaylandClient(options, socket_);
         return options;
     }
 
@@ -673,23 +686,13 @@ class OnWaylandDesktop : public LinuxViewerTest,
 
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
         ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
-        options.setVariable("DISPLAY", "");
-        options.setVariable("WAYLAND_DISPLAY", socket_.string());
-        options.setVariable("QT_QPA_PLATFORM", "wayland");
-        options.setVariable("WAYLAND_DEBUG", "client");
+        asWaylandClient(options, socket_);
         return options;
     }
 
     // Runs a command to the desktop to its end.
     void command(const std::vector<std::string>& arguments) {
-        ChildProcess::Options options;
-        for (const std::string& argument : arguments)
-            options.arguments.push_back(withScratch(argument, scratch()));
-        options.outputFile = scratch() / "command.log";
-        ChildProcess run(options);
-        ASSERT_TRUE(run.waitForExit(kReactionTimeout) && run.exitedWith(0))
-            << arguments.front() << " " << run.describeEnd() << ": "
-            << readFile(options.outputFile);
+        ASSERT_TRUE(runDesktopCommand(arguments, scratch()));
     }
 
   private:
