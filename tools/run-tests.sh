@@ -25,9 +25,9 @@ if [ -n "${TRACKVIEWER_TEST_EXCLUDE:-}" ]; then
 fi
 
 # ctest counts a skipped test but does not say why: each test's reason, from
-# the tree's log of the last run.
+# ctest's log of the run (a tree's Testing/Temporary/LastTest.log).
 say_why_skipped() {
-    local log="$1/Testing/Temporary/LastTest.log" reasons
+    local log="$1" reasons
     [ -f "$log" ] || return 0
     reasons="$(awk '
         /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name) }
@@ -57,18 +57,12 @@ start_wine_session "$windows/tests/windows_probe.exe"
 step "Running the Windows tests under Wine (30 s to 2 min)"
 DISPLAY="$WINE_DISPLAY" ctest --test-dir "$windows" --output-on-failure -j "$jobs" "${exclude[@]}" \
     --repeat until-pass:2
-say_why_skipped "$windows"
+say_why_skipped "$windows/Testing/Temporary/LastTest.log"
 
 linux="$ROOT/build"
 step "Building the Linux program, its tests and benchmarks in $linux (1-5 min the first time)"
 build "$linux" -DTRACKVIEWER_WINDOWS_PROGRAM="$windows/wegpunkte.exe" \
     -DTRACKVIEWER_WINDOWS_PROBE="$windows/tests/windows_probe.exe"
-# The long tests run on their own, each named before it starts.
-step "Running the Linux tests, the end-to-end tests of both programs and the package's" \
-    "(1-3 min)"
-ctest --test-dir "$linux" --output-on-failure -j "$jobs" -LE '^(release|leftovers)$' \
-    "${exclude[@]}"
-say_why_skipped "$linux"
 # ctest says nothing while one test runs: these run verbosely with only their
 # own step lines and ctest's verdict in view. Their whole output stays in
 # build/Testing/LABEL.log and is shown when they fail.
@@ -84,14 +78,28 @@ run_alone() {
     fi
     grep '^[0-9]*: Skipped: ' "$log" || true
 }
-if ! leaves_out release; then
-    step "Building the release twice and comparing (1-5 min)"
-    run_alone release
-fi
+# The Linux tests run once, where they can in a /tmp and /dev/shm of their own
+# (the leftovers check), which must be empty again when they end.
+linux_tests_alone=1
 if ! leaves_out leftovers; then
-    step "Running the end-to-end and Wine tests again in a /tmp of their own and looking for" \
-        "what they leave there (1-3 min)"
+    step "Running the Linux tests, the end-to-end tests of both programs and the package's" \
+        "in an empty /tmp of their own, and looking for what they leave there (1-10 min)"
     run_alone leftovers
+    if ! grep -Eq 'Test +#[0-9]+: leftovers\.tmp .*Skipped' "$linux/Testing/leftovers.log"; then
+        linux_tests_alone=""
+        say_why_skipped "$linux/Testing/Temporary/LastTest-private-tmp.log"
+    fi
+fi
+if [ -n "$linux_tests_alone" ]; then
+    step "Running the Linux tests, the end-to-end tests of both programs and the package's" \
+        "(1-8 min)"
+    ctest --test-dir "$linux" --output-on-failure -j "$jobs" -LE '^(release|leftovers)$' \
+        "${exclude[@]}"
+    say_why_skipped "$linux/Testing/Temporary/LastTest.log"
+fi
+if ! leaves_out release; then
+    step "Building the release twice and comparing (1-10 min)"
+    run_alone release
 fi
 end_wine_session
 
@@ -103,7 +111,7 @@ if ! leaves_out sanitizer; then
         -DTRACKVIEWER_PACKAGE_TESTS=OFF
     step "Running the tests of the sanitizer build (1-3 min)"
     ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" "${exclude[@]}"
-    say_why_skipped "$sanitize"
+    say_why_skipped "$sanitize/Testing/Temporary/LastTest.log"
 fi
 
 if ! leaves_out debian13; then

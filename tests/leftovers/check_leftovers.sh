@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The tests that start programs leave nothing in /tmp or /dev/shm. They run
-# once more here, in a Wine session of this script's own, with a /tmp and a
-# /dev/shm that nothing else on the machine writes to (a mount namespace of
-# their own); every entry there afterwards that was not there before is named.
+# The tests leave nothing in /tmp or /dev/shm. The build tree's tests (all but
+# this one and the release check) run here, in a Wine session of this script's
+# own, with a /tmp and a /dev/shm that nothing else on the machine writes to (a
+# mount namespace of their own); every entry there afterwards that was not
+# there before is named. The test command runs its Linux tests so, once: the
+# run's record stays in BUILD_DIR/Testing/Temporary/LastTest-private-tmp.log.
 #
 #   check_leftovers.sh BUILD_DIR PROJECT_DIR WINDOWS_PROBE
 set -euo pipefail
@@ -12,9 +14,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/setup.sh"
 build="$1"
 project="$2"
 probe="$3"
-# Tests that start the programs, and the package's, whose lintian writes
-# scratch files of its own.
-labels='^(e2e|windows-e2e|qt|package)$'
+# Every test but this one and the release check, which builds in folders of
+# its own.
+others='^(leftovers|release)$'
 skip=77
 
 fail() {
@@ -64,8 +66,8 @@ listing() {
 }
 before="$(listing)"
 
-# The build tree's tests of those labels, in a test project of their own, so
-# that this run's records do not overwrite those of the run it is part of.
+# The build tree's tests, in a test project of their own, so that this run's
+# records do not overwrite those of the run it is part of.
 tests="$build/tests/leftovers/project"
 rm -rf "$tests"
 mkdir -p "$tests"
@@ -87,26 +89,29 @@ say_progress() {
             total=${BASH_REMATCH[2]}
             if [ $((done * 10 / total)) -gt "$said" ]; then
                 said=$((done * 10 / total))
-                step "Leftovers check: $done of $total tests run"
+                step "In an empty /tmp: $done of $total tests run"
             fi
         fi
     done
 }
 source "$project/tools/lib/wine-session.sh"
 trap end_wine_session EXIT
-step "Leftovers check: starting a Wine session in an empty /tmp"
+step "In an empty /tmp: starting a Wine session"
 start_wine_session "$probe"
 status=0
-ctest --test-dir "$tests" -L "$labels" "${exclude[@]}" -j "$(nproc)" --output-on-failure \
-    --repeat until-pass:2 | say_progress || status=$?
+ctest --test-dir "$tests" -LE "$others" "${exclude[@]}" -j "$(nproc)" --output-on-failure |
+    say_progress || status=$?
 end_wine_session
+mkdir -p "$build/Testing/Temporary"
+cp "$tests/Testing/Temporary/LastTest.log" "$build/Testing/Temporary/LastTest-private-tmp.log" \
+    2>/dev/null || true
 rm -rf "$tests"
 
 left="$(comm -13 <(echo "$before") <(listing))"
 if [ -n "$left" ]; then
-    echo "These were left in /tmp and /dev/shm by the tests labelled $labels:" >&2
+    echo "These were left in /tmp and /dev/shm by the tests:" >&2
     echo "$left" >&2
     fail "the tests left files behind"
 fi
 [ "$status" -eq 0 ] || fail "the tests themselves failed (see above)"
-echo "The tests labelled $labels and their Wine session left nothing in /tmp or /dev/shm."
+echo "The tests and their Wine session left nothing in /tmp or /dev/shm."
