@@ -91,7 +91,9 @@ install_if_missing() {
         fi
         sudo=(sudo)
     fi
-    step "Installing ${#missing[@]} packages and what they need with apt-get" \
+    local named="${#missing[@]} packages"
+    [ ${#missing[@]} -eq 1 ] && named="1 package"
+    step "Installing $named and what they need with apt-get" \
         "(on a fresh Debian 12 up to 500, on 13 up to 660 packages, 1-15 min): ${missing[*]}"
     finish_cut_short_installs "${sudo[@]}"
     "${sudo[@]}" apt-get update -qq
