@@ -45,9 +45,27 @@ if [ -z "${DEBIAN13_NAMESPACE:-}" ]; then
     # started without it, so that a program left running there cannot hold
     # up every later check.
     exec 9>"$store/.lock"
+    # Who holds the lock is named while this waits, so that a check left
+    # running (a terminal closed on it) can be found and ended.
+    lock_holder() {
+        # /proc/locks names the process that took a lock, which may have
+        # ended since; a file's holders are those whose open file shows it.
+        local inode found pid
+        inode="$(stat -c %i "$store/.lock")"
+        found="$(grep -lsE "^lock:.*:[0-9a-f]+:$inode " /proc/[0-9]*/fdinfo/* | head -n 1)"
+        pid="${found#/proc/}"
+        pid="${pid%%/*}"
+        if [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ]; then
+            echo "process $pid, $(tr '\0' ' ' <"/proc/$pid/cmdline" | cut -c 1-120)"
+        else
+            echo "a process not seen from here"
+        fi
+    }
     if ! flock -n 9; then
-        step "Debian 13: another check uses $root; waiting for it to end"
-        flock 9
+        step "Debian 13: another check uses $root ($(lock_holder)); waiting for it to end"
+        while ! flock -w 300 9; do
+            step "Debian 13: still waiting for $(lock_holder)"
+        done
     fi
     if [ ! -e "$root/.complete" ]; then
         step "Debian 13: making its root in $root with debootstrap (1-3 min, 90 MB to download)"
