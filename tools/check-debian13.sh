@@ -13,6 +13,11 @@
 # names are left out there too). On Debian 13 itself the test command
 # already is that check, and this says so and does nothing.
 #
+#   check-debian13.sh [--prepare LOG]
+# With --prepare it only makes the root and installs the test command's
+# packages there, with its output in LOG after its first line: the test
+# command has that done in the background while its Debian 12 part runs.
+#
 # The root's /proc, /sys, /dev, /dev/pts, /dev/shm and /run are mounted in a
 # mount namespace of this command's own, so the rest of the machine never sees
 # them, and taken down on every way out; what the tests start in the root is
@@ -20,13 +25,22 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
+prepare_only=""
+if [ "${1:-}" = --prepare ]; then
+    prepare_only=1
+    prepare_log="$2"
+fi
+
+# What these say, the check itself says again at its end.
 if [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" = 13 ]; then
-    echo "This machine runs Debian 13: the test command's own run is the Debian 13 check."
+    [ -n "$prepare_only" ] ||
+        echo "This machine runs Debian 13: the test command's own run is the Debian 13 check."
     exit 0
 fi
 if [ "$(id -u)" -ne 0 ]; then
-    echo "The Debian 13 check builds a Debian root and mounts into it, which needs root:" \
-        "run the command as root (sudo bash tools/run-tests.sh)." >&2
+    [ -n "$prepare_only" ] ||
+        echo "The Debian 13 check builds a Debian root and mounts into it, which needs root:" \
+            "run the command as root (sudo bash tools/run-tests.sh)." >&2
     exit 1
 fi
 
@@ -36,6 +50,12 @@ copy="$ROOT/build-debian13"
 inside="/root/wegpunkte"
 
 if [ -z "${DEBIAN13_NAMESPACE:-}" ]; then
+    if [ -n "$prepare_only" ]; then
+        step "Debian 13: making its root and installing its packages in the background" \
+            "(their output in ${prepare_log#"$ROOT"/})"
+        mkdir -p "$(dirname "$prepare_log")"
+        exec >"$prepare_log" 2>&1
+    fi
     install_if_missing debootstrap
     mkdir -p "$store"
     # One check at a time per root: a second copy of the project testing at
@@ -143,7 +163,6 @@ fi
 # The release files carry the commit's time: the copy has no .git to read it.
 commit_time="${SOURCE_DATE_EPOCH:-$commit_time}"
 
-step "Debian 13: the test command in the root, as root with a bare environment"
 environment=(
     HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
     STEP_CLOCK_START="$STEP_CLOCK_START" STEP_LABEL="Debian 13: "
@@ -153,12 +172,26 @@ environment=(
     TRACKVIEWER_TEST_EXCLUDE="${TRACKVIEWER_TEST_EXCLUDE:-}"
 )
 [ -n "$commit_time" ] && environment+=(SOURCE_DATE_EPOCH="$commit_time")
+
 # In the background and waited for, so that a signal ends the wait at once and
 # the trap takes down what runs in the root.
+in_root() {
+    local status=0
+    chroot "$root" /usr/bin/env -i "${environment[@]}" bash -c "cd $inside && $1" \
+        </dev/null 9>&- &
+    wait $! || status=$?
+    return "$status"
+}
+
+if [ -n "$prepare_only" ]; then
+    step "Debian 13: installing the test command's packages in the root"
+    in_root 'source tools/lib/setup.sh && install_test_packages'
+    exit 0
+fi
+
+step "Debian 13: the test command in the root, as root with a bare environment"
 status=0
-chroot "$root" /usr/bin/env -i "${environment[@]}" \
-    bash -c "cd $inside && bash tools/run-tests.sh" </dev/null 9>&- &
-wait $! || status=$?
+in_root 'bash tools/run-tests.sh' || status=$?
 if [ "$status" -ne 0 ]; then
     echo "The test command failed on Debian 13 (status $status); its build folders are in" \
         "$copy" >&2

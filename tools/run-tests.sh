@@ -11,13 +11,33 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 source "$ROOT/tools/lib/wine-session.sh"
 
-install_missing_packages "${WINDOWS_PACKAGES[@]}" "${SCREEN_READER_PACKAGES[@]}" \
-    "${DESKTOP_PACKAGES[@]}" \
-    "${CHECKOUT_PACKAGES[@]}"
+install_test_packages
 
 leaves_out() {
     [[ " ${TRACKVIEWER_LEAVE_OUT:-} " == *" $1 "* ]]
 }
+
+# The Debian 13 check's root is made and its packages installed while the
+# Debian 12 part runs: on a first run that is minutes of downloading and
+# unpacking, on later runs a few seconds. It starts after this machine's own
+# installs, so that the two never wait for each other's apt.
+debian13_preparation=""
+debian13_log="$ROOT/build-debian13/build-preparation.log"
+if ! leaves_out debian13; then
+    rm -f "$debian13_log"
+    # A process group of its own, so that a way out ends it with all it runs.
+    setsid bash "$ROOT/tools/check-debian13.sh" --prepare "$debian13_log" </dev/null &
+    debian13_preparation=$!
+fi
+end_debian13_preparation() {
+    if [ -n "$debian13_preparation" ]; then
+        kill -TERM -- "-$debian13_preparation" 2>/dev/null || true
+        wait "$debian13_preparation" 2>/dev/null || true
+        debian13_preparation=""
+    fi
+}
+trap end_debian13_preparation EXIT
+trap 'exit 130' INT TERM
 
 exclude=()
 if [ -n "${TRACKVIEWER_TEST_EXCLUDE:-}" ]; then
@@ -46,8 +66,7 @@ build "$windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_BENCHMARKS=OFF
 
 # One Wine session for every Windows test, taken down on every way out.
-trap end_wine_session EXIT
-trap 'exit 130' INT TERM
+trap 'end_wine_session; end_debian13_preparation' EXIT
 step "Starting a private Wine session (15 s to 1 min)"
 start_wine_session "$windows/tests/windows_probe.exe"
 # Now and then (measured: about once in 3,000 starts on a busy machine) a
@@ -115,6 +134,21 @@ if ! leaves_out sanitizer; then
 fi
 
 if ! leaves_out debian13; then
+    if [ -n "$debian13_preparation" ]; then
+        if kill -0 "$debian13_preparation" 2>/dev/null; then
+            step "Debian 13: waiting for its root and packages, made in the background"
+        fi
+        prepared=0
+        wait "$debian13_preparation" || prepared=$?
+        debian13_preparation=""
+        # The check does again what failed, in view. (Without a log it did not
+        # start: not root, and the check says why.)
+        if [ "$prepared" -ne 0 ] && [ -f "$debian13_log" ]; then
+            echo "Making the Debian 13 root in the background failed (status $prepared); its" \
+                "output is in $debian13_log. The check tries once more:"
+            tail -n 5 "$debian13_log"
+        fi
+    fi
     bash "$ROOT/tools/check-debian13.sh"
 fi
 

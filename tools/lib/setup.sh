@@ -5,6 +5,7 @@
 #                                                the test command SCREEN_READER_PACKAGES
 #                                                and DESKTOP_PACKAGES)
 #   install_if_missing PACKAGE...                the same for these packages alone
+#   install_test_packages                        what the test command needs
 #   build DIR [CMAKE_ARGUMENTS...]               configures and builds into DIR
 #   step TEXT                                    says what the command does next
 set -euo pipefail
@@ -51,6 +52,11 @@ CHECKOUT_PACKAGES=()
 if [ -e "$ROOT/.git" ]; then
     CHECKOUT_PACKAGES=(git)
 fi
+
+install_test_packages() {
+    install_missing_packages "${WINDOWS_PACKAGES[@]}" "${SCREEN_READER_PACKAGES[@]}" \
+        "${DESKTOP_PACKAGES[@]}" "${CHECKOUT_PACKAGES[@]}"
+}
 
 # A line that says what comes next, for every step that can take a while,
 # after the minutes and seconds that the command has run so far. The clock is
