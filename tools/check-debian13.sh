@@ -87,27 +87,29 @@ if [ -z "${DEBIAN13_NAMESPACE:-}" ]; then
             step "Debian 13: still waiting for $(lock_holder)"
         done
     fi
-    if [ ! -e "$root/.complete" ]; then
-        step "Debian 13: making its root in $root with debootstrap (1-3 min, 90 MB to download)"
-        rm -rf "$root" "$root.new"
-        mkdir -p "$store"
-        if ! debootstrap --variant=minbase trixie "$root.new" http://deb.debian.org/debian \
-            >"$store/debootstrap.log" 2>&1; then
-            tail -n 20 "$store/debootstrap.log" >&2
-            echo "debootstrap failed; its whole output is in $store/debootstrap.log" >&2
-            exit 1
-        fi
-        # Services that packages would start go unstarted: nothing runs an
-        # init in the root, and the tests start what they need themselves.
-        printf '#!/bin/sh\nexit 101\n' >"$root.new/usr/sbin/policy-rc.d"
-        chmod 755 "$root.new/usr/sbin/policy-rc.d"
-        touch "$root.new/.complete"
-        mv "$root.new" "$root"
-    fi
     DEBIAN13_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
 fi
 
-# From here on in a mount namespace of its own.
+# From here on in a mount namespace of its own: debootstrap's own mounts of
+# the root's /proc and /sys too, so that one cut short leaves none behind.
+if [ ! -e "$root/.complete" ]; then
+    step "Debian 13: making its root in $root with debootstrap (1-3 min, 90 MB to download)"
+    rm -rf "$root" "$root.new"
+    mkdir -p "$store"
+    if ! debootstrap --variant=minbase trixie "$root.new" http://deb.debian.org/debian \
+        >"$store/debootstrap.log" 2>&1; then
+        tail -n 20 "$store/debootstrap.log" >&2
+        echo "debootstrap failed; its whole output is in $store/debootstrap.log" >&2
+        exit 1
+    fi
+    # Services that packages would start go unstarted: nothing runs an init
+    # in the root, and the tests start what they need themselves.
+    printf '#!/bin/sh\nexit 101\n' >"$root.new/usr/sbin/policy-rc.d"
+    chmod 755 "$root.new/usr/sbin/policy-rc.d"
+    touch "$root.new/.complete"
+    mv "$root.new" "$root"
+fi
+
 end_root() {
     # What the tests left running in the root goes first, then the mounts.
     # The root is known by its inode, not its path: seen from inside another
