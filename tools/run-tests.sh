@@ -87,6 +87,7 @@ build "$linux" -DTRACKVIEWER_WINDOWS_PROGRAM="$windows/wegpunkte.exe" \
 # build/Testing/LABEL.log and is shown when they fail.
 run_alone() {
     local label="$1" log="$linux/Testing/$1.log" status=0
+    mkdir -p "$linux/Testing"
     ctest --test-dir "$linux" -V -L "^$label\$" 2>&1 | tee "$log" |
         sed -nu -E -e 's/^[0-9]+: (==> .*)$/    \1/p' -e '/^[0-9]+% tests passed/p' \
             -e '/^ *[0-9]+\/[0-9]+ Test +#/p' ||
