@@ -82,6 +82,22 @@ testing::AssertionResult runDesktopCommand(const std::vector<std::string>& argum
            << arguments.front() << " " << run.describeEnd() << ": " << readFile(options.outputFile);
 }
 
+// A session bus for a desktop, its socket in the test's scratch folder, where
+// it goes with the folder even when the bus is killed: the default one leaves
+// a socket in /tmp then. With `services` it starts the session's services on
+// request, as the default one does (xfwm4 asks for its settings' service).
+fs::path writeSessionBusConfig(const fs::path& scratch, bool services) {
+    const fs::path config = scratch / "bus.conf";
+    writeFile(config, "<busconfig><type>session</type><listen>unix:path=" +
+                          (scratch / "bus").string() + "</listen><auth>EXTERNAL</auth>" +
+                          (services ? "<standard_session_servicedirs/>" : "") +
+                          "<policy context=\"default\">"
+                          "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                          "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                          "</policy></busconfig>\n");
+    return config;
+}
+
 // The viewer as a client of the Wayland compositor at `socket`, without an X
 // server, writing its protocol log, from which the rows read its sizes.
 void asWaylandClient(ChildProcess::Options& options, const fs::path& socket) {
@@ -108,7 +124,9 @@ class OnXDesktop : public LinuxViewerTest, public testing::WithParamInterface<XD
         fs::create_directory(runtime);
         fs::permissions(runtime, fs::perms::owner_all);
         ChildProcess::Options options;
-        options.arguments = {DBUS_RUN_SESSION_PROGRAM, "--", GetParam().program};
+        options.arguments = {DBUS_RUN_SESSION_PROGRAM,
+                             "--config-file=" + writeSessionBusConfig(scratch(), true).string(),
+                             "--", GetParam().program};
         for (const std::string& argument : GetParam().arguments)
             options.arguments.push_back(withScratch(argument, scratch()));
         options.environment = {{"DISPLAY", server().displayName()},
@@ -638,23 +656,16 @@ class OnWaylandDesktop : public LinuxViewerTest,
             fs::create_directories((home / path).parent_path());
             writeFile(home / path, text);
         }
-        // A session bus that starts no services.
-        writeFile(
-            scratch() / "bus.conf",
-            "<busconfig><type>session</type><listen>unix:path=" + (scratch() / "bus").string() +
-                "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                "<allow own=\"*\"/>"
-                "</policy></busconfig>\n");
         fs::path program = GetParam().program;
         if (GetParam().fromCopy) {
             fs::copy_file(program, scratch() / program.filename());
             program = scratch() / program.filename();
         }
         ChildProcess::Options options;
+        // A session bus that starts no services.
         options.arguments = {DBUS_RUN_SESSION_PROGRAM,
-                             "--config-file=" + (scratch() / "bus.conf").string(), "--",
-                             program.string()};
+                             "--config-file=" + writeSessionBusConfig(scratch(), false).string(),
+                             "--", program.string()};
         for (const std::string& argument : GetParam().arguments)
             options.arguments.push_back(withScratch(argument, scratch()));
         options.environment = {{"XDG_RUNTIME_DIR", runtime_.string()},
