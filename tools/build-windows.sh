@@ -10,7 +10,7 @@ source "$ROOT/tools/lib/source-date-epoch.sh"
 
 use_commit_time
 install_missing_packages "${WINDOWS_BUILD_PACKAGES[@]}"
-step "Cross-building the Windows program in Release (under a minute)"
+step "Cross-building the Windows program in Release (1-2 min)"
 build "$ROOT/build-windows-release" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_TESTS=OFF -DTRACKVIEWER_BENCHMARKS=OFF \
     -DTRACKVIEWER_REPRODUCIBLE=ON

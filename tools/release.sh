@@ -26,7 +26,7 @@ report() {
 }
 
 debian_package() {
-    step "Building the Linux program in Release and packing it (under a minute)"
+    step "Building the Linux program in Release and packing it (1-2 min)"
     build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_TESTS=OFF \
         -DTRACKVIEWER_BENCHMARKS=OFF -DTRACKVIEWER_REPRODUCIBLE=ON
     # cpack stages the package in its own directory; only the .deb goes to dist/.

@@ -79,7 +79,7 @@ DISPLAY="$WINE_DISPLAY" ctest --test-dir "$windows" --output-on-failure -j "$job
 say_why_skipped "$windows/Testing/Temporary/LastTest.log"
 
 linux="$ROOT/build"
-step "Building the Linux program, its tests and benchmarks in $linux (1-5 min the first time)"
+step "Building the Linux program, its tests and benchmarks in $linux (1-10 min the first time)"
 build "$linux" -DTRACKVIEWER_WINDOWS_PROGRAM="$windows/wegpunkte.exe" \
     -DTRACKVIEWER_WINDOWS_PROBE="$windows/tests/windows_probe.exe"
 # ctest says nothing while one test runs: these run verbosely with only their
@@ -126,10 +126,10 @@ end_wine_session
 sanitize="$ROOT/build-sanitize"
 if ! leaves_out sanitizer; then
     step "Building with AddressSanitizer and UndefinedBehaviorSanitizer in $sanitize" \
-        "(1-5 min the first time)"
+        "(1-15 min the first time)"
     build "$sanitize" -DTRACKVIEWER_SANITIZE=ON -DTRACKVIEWER_BENCHMARKS=OFF \
         -DTRACKVIEWER_PACKAGE_TESTS=OFF
-    step "Running the tests of the sanitizer build (1-3 min)"
+    step "Running the tests of the sanitizer build (1-4 min)"
     ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" "${exclude[@]}"
     say_why_skipped "$sanitize/Testing/Temporary/LastTest.log"
 fi

@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 install_missing_packages
-step "Building the viewer in Release in $ROOT/build-viewer (under a minute)"
+step "Building the viewer in Release in $ROOT/build-viewer (1-2 min)"
 build "$ROOT/build-viewer" -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_TESTS=OFF \
     -DTRACKVIEWER_BENCHMARKS=OFF -DTRACKVIEWER_SCREENSHOT_TOOL=ON
 
