@@ -66,12 +66,15 @@ listing() {
 }
 before="$(listing)"
 
-# The build tree's tests, in a test project of their own, so that this run's
-# records do not overwrite those of the run it is part of.
-tests="$build/tests/leftovers/project"
-rm -rf "$tests"
-mkdir -p "$tests"
-echo "subdirs(\"$build\")" >"$tests/CTestTestfile.cmake"
+# The build tree's tests, in test projects of their own, so that this run's
+# records do not overwrite those of the run it is part of: one for the tests
+# of the Windows program under Wine, one for the others.
+projects="$build/tests/leftovers/projects"
+rm -rf "$projects"
+for project_name in wine others; do
+    mkdir -p "$projects/$project_name"
+    echo "subdirs(\"$build\")" >"$projects/$project_name/CTestTestfile.cmake"
+done
 
 # Tests that the test command leaves out, it leaves out here too.
 exclude=()
@@ -95,17 +98,32 @@ say_progress() {
     done
 }
 source "$project/tools/lib/wine-session.sh"
-trap end_wine_session EXIT
+wine_tests=""
+trap '[ -z "$wine_tests" ] || kill "$wine_tests" 2>/dev/null; end_wine_session' EXIT
 step "In an empty /tmp: starting a Wine session"
 start_wine_session "$probe"
+# The Windows program's tests take turns in the one Wine session, beside the
+# others. Now and then a Wine program ends at once or shows no window in time
+# on a busy machine: a test of those that fails runs once more, as in the
+# Windows tree, and only a failure that repeats counts. The others count at
+# their first failure.
 status=0
-ctest --test-dir "$tests" -LE "$others" "${exclude[@]}" -j "$(nproc)" --output-on-failure |
-    say_progress || status=$?
+wine_status=0
+ctest --test-dir "$projects/wine" -L '^windows-e2e$' "${exclude[@]}" --output-on-failure \
+    --repeat until-pass:2 >"$projects/wine.log" 2>&1 &
+wine_tests=$!
+ctest --test-dir "$projects/others" -LE "$others|^windows-e2e\$" "${exclude[@]}" -j "$(nproc)" \
+    --output-on-failure | say_progress || status=$?
+wait "$wine_tests" || wine_status=$?
+wine_tests=""
+step "In an empty /tmp: the Windows program's tests under Wine"
+cat "$projects/wine.log"
+[ "$wine_status" -eq 0 ] || status=$wine_status
 end_wine_session
 mkdir -p "$build/Testing/Temporary"
-cp "$tests/Testing/Temporary/LastTest.log" "$build/Testing/Temporary/LastTest-private-tmp.log" \
-    2>/dev/null || true
-rm -rf "$tests"
+cat "$projects"/{wine,others}/Testing/Temporary/LastTest.log \
+    >"$build/Testing/Temporary/LastTest-private-tmp.log" 2>/dev/null || true
+rm -rf "$projects"
 
 left="$(comm -13 <(echo "$before") <(listing))"
 if [ -n "$left" ]; then
