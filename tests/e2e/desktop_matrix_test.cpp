@@ -11,8 +11,11 @@
 #include "x_server.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -348,30 +351,41 @@ std::string tail(const std::string& log) {
 }
 
 // End right after start moves the marker onto the last waypoint, and the
-// window then shows what it shows on Xvfb after End. The key goes again
-// until the marker moves, as it may reach the window late; End again changes
-// nothing. Fatal when it fails, as the looks that follow would each wait in
-// vain.
-void expectEndMovesTheMarker(const fs::path& socket, const fs::path& scratch,
+// window then shows what it shows on Xvfb after End. `pressEnd` presses it
+// as a user's keyboard does, and again until the marker moves, as it may
+// reach the window late; End again changes nothing. Fatal when it fails, as
+// the looks that follow would each wait in vain.
+void expectEndMovesTheMarker(const std::function<testing::AssertionResult()>& pressEnd,
+                             const ScreenLook& look,
                              const std::function<std::optional<WindowGeometry>()>& where,
                              const PicturesOnXvfb& onXvfb) {
-    TypedKey end{};
+    testing::AssertionResult pressed = testing::AssertionFailure();
     testing::AssertionResult moved = testing::AssertionFailure();
     const std::vector<Pixel> marker = markerOnTheLastWaypoint();
     waitUntil(kPictureTimeout, [&] {
-        end = typeKey(socket, "End", scratch);
+        pressed = pressEnd();
         const std::optional<WindowGeometry> client = where();
         std::string why = "no client area found";
         if (client)
-            moved = pixelsMatch(clientPicture(screenshot(socket, scratch, why), *client), marker);
+            moved = pixelsMatch(clientPicture(look(why), *client), marker);
         if (!client || !moved)
             moved = testing::AssertionFailure() << moved.message() << "\n  " << why;
         return static_cast<bool>(moved);
     });
-    ASSERT_TRUE(end.typed) << "wtype: " << end.output;
+    ASSERT_TRUE(pressed) << "End could not be pressed";
     ASSERT_TRUE(moved) << "End did not move the marker";
     ASSERT_TRUE(onXvfb.afterEnd) << "the viewer on Xvfb showed no picture after End";
-    ASSERT_TRUE(waitForSamePicture(socket, scratch, where, *onXvfb.afterEnd)) << "after End";
+    ASSERT_TRUE(waitForSamePicture(look, where, *onXvfb.afterEnd)) << "after End";
+}
+
+// End typed through wtype on the wlroots compositor at `socket`.
+std::function<testing::AssertionResult()> wtypeEnd(const fs::path& socket,
+                                                   const fs::path& scratch) {
+    return [socket, scratch] {
+        const TypedKey end = typeKey(socket, "End", scratch);
+        return end.typed ? testing::AssertionSuccess()
+                         : testing::AssertionFailure() << "wtype: " << end.output;
+    };
 }
 
 // The client area at the screen's top left, of the size that the window
@@ -428,9 +442,10 @@ TEST_F(InCage, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
     ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return !socket().empty(); }))
         << "cage opened no socket; it " << viewer.describeEnd();
     const fs::path cage = socket();
-    ASSERT_TRUE(waitForSamePicture(cage, scratch(), client, onXvfb->atStart))
+    ASSERT_TRUE(waitForSamePicture(grimLook(cage, scratch()), client, onXvfb->atStart))
         << "at start; the viewer " << viewer.describeEnd();
-    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(cage, scratch(), client, *onXvfb));
+    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(wtypeEnd(cage, scratch()),
+                                                    grimLook(cage, scratch()), client, *onXvfb));
     endCage(viewer);
 }
 
@@ -501,6 +516,7 @@ class OnSway : public LinuxViewerTest {
     virtual bool withXwayland() const { return false; }
 
     const fs::path& socket() const { return socket_; }
+    ScreenLook look() const { return grimLook(socket_, scratch()); }
     pid_t swayProcess() const { return sway_->pid(); }
     // Where the viewer's client area is on sway's screen.
     std::optional<WindowGeometry> clientArea() {
@@ -569,8 +585,9 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
     // The first size is part of the start (its first sizing took over 5 s at
     // load 50).
     takesIt("at start", "", kStartTimeout);
-    ASSERT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
-    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb));
+    ASSERT_TRUE(waitForSamePicture(look(), client, onXvfb->atStart)) << "at start";
+    ASSERT_NO_FATAL_FAILURE(
+        expectEndMovesTheMarker(wtypeEnd(socket(), scratch()), look(), client, *onXvfb));
     // Qt 6.4's window may grow, and sway tiles it; a later Qt's has a fixed
     // size, and sway floats it.
     const char* floating = "800, 530";
@@ -585,7 +602,7 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
         takesIt(what, expected);
         // The picture where the size is known: full screen and floating.
         if (expected[0] != '!') {
-            EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
+            EXPECT_TRUE(waitForSamePicture(look(), client, *onXvfb->afterEnd)) << what;
         }
     }
     EXPECT_EQ(linesWith(readFile(logOf(1)), ".get_toplevel(").size(), 1u) << "windows made";
@@ -594,10 +611,13 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
         << "the viewer " << viewer.describeEnd();
 }
 
-// A desktop's Wayland compositor without a screen, in a session of its own:
-// runtime folder, home and a D-Bus session bus at SCRATCH/bus, where its
-// commands reach it. SCRATCH in its arguments and commands stands for the
-// test's scratch folder.
+// A desktop's Wayland compositor, in a session of its own: runtime folder,
+// home and a D-Bus session bus at SCRATCH/bus, where its commands reach it.
+// Its screen is a window as large as the screen of an X server of its own,
+// as the compositor shows itself on an X desktop, where the test reads its
+// pixels (neither shows its screen to a test when it runs with no screen at
+// all). SCRATCH in its arguments and commands stands for the test's scratch
+// folder.
 struct WaylandDesktop {
     const char* name;
     const char* program; // empty where it is not installed
@@ -612,6 +632,9 @@ struct WaylandDesktop {
     bool fromCopy;
     std::vector<ForcedSize> forcedSizes;
     std::vector<std::string> close; // empty where no close request can be made
+    // A command that presses End; empty where the key goes to the
+    // compositor's window on its X server, as a user's keyboard there does.
+    std::vector<std::string> end;
 };
 
 void PrintTo(const WaylandDesktop& row, std::ostream* out) {
@@ -646,6 +669,8 @@ class OnWaylandDesktop : public LinuxViewerTest,
                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                 "<allow own=\"*\"/>"
                 "</policy></busconfig>\n");
+        screen_.emplace(scratch() / "desktop-screen.log");
+        const std::optional<Picture> bare = screen_->grabScreen();
         fs::path program = GetParam().program;
         if (GetParam().fromCopy) {
             fs::copy_file(program, scratch() / program.filename());
@@ -657,12 +682,13 @@ class OnWaylandDesktop : public LinuxViewerTest,
                              program.string()};
         for (const std::string& argument : GetParam().arguments)
             options.arguments.push_back(withScratch(argument, scratch()));
-        options.environment = {{"XDG_RUNTIME_DIR", runtime_.string()},
+        options.environment = {{"DISPLAY", screen_->displayName()},
+                               {"XDG_RUNTIME_DIR", runtime_.string()},
                                {"HOME", home.string()},
                                {"XDG_CONFIG_HOME", home.string()},
                                {"XDG_CACHE_HOME", home.string()},
                                {"XDG_DATA_HOME", home.string()}};
-        options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+        options.unsetEnvironment = {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
         for (const auto& [name, value] : GetParam().environment)
             options.setVariable(name, value);
         options.outputFile = scratch() / "desktop.log";
@@ -678,10 +704,29 @@ class OnWaylandDesktop : public LinuxViewerTest,
                                   return !socket_.empty();
                               }))
             << GetParam().name << " did not open its socket: " << readFile(options.outputFile);
+        // The desktop without the viewer, once its window covers the screen
+        // and it has drawn it. A window that it has yet to draw shows the
+        // bare screen, black, as kwin's desktop is: that is taken once it
+        // has stayed so for a while.
+        auto changed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(waitUntil(
+            kStartTimeout,
+            [&] {
+                const std::optional<Picture> before = screen_->grabScreen();
+                ::usleep(300 * 1000);
+                desktop_ = screen_->grabScreen();
+                if (!screen_->screenCovered() || !before || !desktop_ || *before != *desktop_) {
+                    changed = std::chrono::steady_clock::now();
+                    return false;
+                }
+                return *desktop_ != bare || std::chrono::steady_clock::now() - changed > 2s;
+            }))
+            << GetParam().name << " did not show its screen: " << readFile(options.outputFile);
     }
     void TearDown() override {
         LinuxViewerTest::TearDown();
         compositor_.reset();
+        screen_.reset();
     }
 
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
@@ -695,9 +740,70 @@ class OnWaylandDesktop : public LinuxViewerTest,
         ASSERT_TRUE(runDesktopCommand(arguments, scratch()));
     }
 
+    ScreenLook look() {
+        return [this](std::string& why) {
+            std::optional<Picture> screen = screen_->grabScreen();
+            if (!screen)
+                why = "the X server that shows the compositor's screen could not be read";
+            return screen;
+        };
+    }
+    testing::AssertionResult pressEnd() {
+        if (!GetParam().end.empty())
+            return runDesktopCommand(GetParam().end, scratch());
+        screen_->pressKey(XK_End);
+        return testing::AssertionSuccess();
+    }
+    // The viewer's client area on the screen: the rows and columns where
+    // much of the screen differs from the desktop without the viewer, within
+    // Qt's frame where Qt draws one. Not the pointer, which mutter draws once
+    // a client is there, nor its background's dither, which differs by a
+    // step or two with each repaint.
+    std::optional<WindowGeometry> clientArea() {
+        const std::optional<Picture> screen = screen_->grabScreen();
+        if (!screen || screen->width() != desktop_->width() ||
+            screen->height() != desktop_->height())
+            return std::nullopt;
+        std::vector<int> inColumn(static_cast<std::size_t>(screen->width()));
+        std::vector<int> inRow(static_cast<std::size_t>(screen->height()));
+        for (int y = 0; y < screen->height(); ++y)
+            for (int x = 0; x < screen->width(); ++x)
+                if (farApart(screen->at(x, y), desktop_->at(x, y))) {
+                    ++inColumn[static_cast<std::size_t>(x)];
+                    ++inRow[static_cast<std::size_t>(y)];
+                }
+        constexpr int kMuch = 100;
+        const auto span = [](const std::vector<int>& counts) {
+            const auto first =
+                std::find_if(counts.begin(), counts.end(), [](int count) { return count > kMuch; });
+            const auto last = std::find_if(counts.rbegin(), counts.rend(),
+                                           [](int count) { return count > kMuch; });
+            return std::pair{static_cast<int>(first - counts.begin()),
+                             static_cast<int>(counts.rend() - last)};
+        };
+        const auto [left, right] = span(inColumn);
+        const auto [top, bottom] = span(inRow);
+        if (left >= right || top >= bottom)
+            return std::nullopt;
+        WindowGeometry client{left, top, right - left, bottom - top};
+        if (client.width == 800 + 2 * kQtFrameSide &&
+            client.height == 530 + kQtTitleBar + kQtFrameSide)
+            client = {client.x + kQtFrameSide, client.y + kQtTitleBar, 800, 530};
+        return client;
+    }
+
   private:
+    static bool farApart(Rgb one, Rgb other) {
+        constexpr int kDither = 8;
+        return std::abs(one.red - other.red) > kDither ||
+               std::abs(one.green - other.green) > kDither ||
+               std::abs(one.blue - other.blue) > kDither;
+    }
+
     fs::path runtime_;
     fs::path socket_;
+    std::optional<XServer> screen_;
+    std::optional<Picture> desktop_;
     std::optional<ChildProcess> compositor_;
 };
 
@@ -755,6 +861,22 @@ TEST_P(OnWaylandDesktop, TakesEverySizeWithOneWindowGetsItsOwnBackAndEndsOnClose
     command(GetParam().close);
     EXPECT_TRUE(viewer.waitForExit(kExitTimeout) && viewer.exitedWith(0))
         << "the viewer " << viewer.describeEnd();
+}
+
+// The window shows the picture that it shows on Xvfb at the top left of its
+// client area, and End right after start moves the marker.
+TEST_P(OnWaylandDesktop, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
+    ChildProcess& viewer = startViewer();
+    // The picture on Xvfb while the viewer starts.
+    const std::optional<PicturesOnXvfb> onXvfb =
+        picturesOnXvfb(server(), kRectangleTable, scratch());
+    ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
+    const auto client = [&] { return clientArea(); };
+    ASSERT_TRUE(waitForSamePicture(look(), client, onXvfb->atStart))
+        << "at start; the viewer " << viewer.describeEnd();
+    ASSERT_NO_FATAL_FAILURE(
+        expectEndMovesTheMarker([&] { return pressEnd(); }, look(), client, *onXvfb));
+    EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
 }
 
 // The viewer as an X program on sway's Xwayland, as a user of a Wayland
@@ -838,15 +960,16 @@ TEST_F(OnSwayThroughXwayland, FloatsAtItsSizeTakesEndAndFullScreenAndEndsOnClose
         << "no window on sway; the viewer " << viewer.describeEnd();
     EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(800, 530); }))
         << "the client is " << size();
-    ASSERT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
-    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb));
+    ASSERT_TRUE(waitForSamePicture(look(), client, onXvfb->atStart)) << "at start";
+    ASSERT_NO_FATAL_FAILURE(
+        expectEndMovesTheMarker(wtypeEnd(socket(), scratch()), look(), client, *onXvfb));
     const std::tuple<const char*, int, int> steps[] = {{"fullscreen enable", 1280, 1024},
                                                        {"fullscreen disable", 800, 530}};
     for (const auto& [what, width, height] : steps) {
         command(what);
         EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(width, height); }))
             << what << ": the client is " << size();
-        EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
+        EXPECT_TRUE(waitForSamePicture(look(), client, *onXvfb->afterEnd)) << what;
         EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
     }
     command("kill");
@@ -886,34 +1009,38 @@ INSTANTIATE_TEST_SUITE_P(
         // draws its own. Without GNOME's shell it has no command interface:
         // its requests come as its keys (Super+Up and Super+Down, Super+F as
         // set here, Alt+F4), pressed through its remote desktop interface.
-        WaylandDesktop{"mutter",
-                       std::string(REMOTE_KEYS_PROGRAM).empty() ? "" : MUTTER_PROGRAM,
-                       "mutter libglib2.0-dev",
-                       {"--wayland", "--headless", "--virtual-monitor", "1280x1024", "--no-x11"},
-                       {{"GSETTINGS_BACKEND", "keyfile"}},
-                       {"glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/keybindings]\n"
-                                                     "toggle-fullscreen=['<Super>f']\n"},
-                       false,
-                       {{"maximised", {}, mutterKeys("ffeb+ff52"), mutterKeys("ffeb+ff54")},
-                        {"full screen", {}, mutterKeys("ffeb+66"), mutterKeys("ffeb+66")}},
-                       mutterKeys("ffe9+ffc1")},
-        WaylandDesktop{"kwin",
-                       KWIN_WAYLAND_PROGRAM,
-                       "kwin-wayland",
-                       {"--virtual", "--width", "1280", "--height", "1024", "--no-lockscreen",
-                        "--no-global-shortcuts"},
-                       {{"QT_QPA_PLATFORM", ""}},
-                       {},
-                       true,
-                       {{"maximised",
-                         {},
-                         kwinScript("w.setMaximize(true, true)"),
-                         kwinScript("w.setMaximize(false, false)")},
-                        {"full screen",
-                         {},
-                         kwinScript("w.fullScreen = true"),
-                         kwinScript("w.fullScreen = false")}},
-                       kwinScript("w.closeWindow()")}),
+        WaylandDesktop{
+            "mutter",
+            std::string(REMOTE_KEYS_PROGRAM).empty() ? "" : MUTTER_PROGRAM,
+            "mutter libglib2.0-dev",
+            {"--wayland", "--nested", "--no-x11"},
+            {{"GSETTINGS_BACKEND", "keyfile"}, {"MUTTER_DEBUG_DUMMY_MODE_SPECS", "1280x1024"}},
+            {"glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/keybindings]\n"
+                                          "toggle-fullscreen=['<Super>f']\n"},
+            false,
+            {{"maximised", {}, mutterKeys("ffeb+ff52"), mutterKeys("ffeb+ff54")},
+             {"full screen", {}, mutterKeys("ffeb+66"), mutterKeys("ffeb+66")}},
+            mutterKeys("ffe9+ffc1"),
+            mutterKeys("ff57")},
+        WaylandDesktop{
+            "kwin",
+            KWIN_WAYLAND_PROGRAM,
+            "kwin-wayland",
+            {"--width", "1280", "--height", "1024", "--no-lockscreen", "--no-global-shortcuts"},
+            // Its own platform plugin; software drawing.
+            {{"QT_QPA_PLATFORM", ""}, {"KWIN_COMPOSE", "Q"}},
+            {},
+            true,
+            {{"maximised",
+              {},
+              kwinScript("w.setMaximize(true, true)"),
+              kwinScript("w.setMaximize(false, false)")},
+             {"full screen",
+              {},
+              kwinScript("w.fullScreen = true"),
+              kwinScript("w.fullScreen = false")}},
+            kwinScript("w.closeWindow()"),
+            {}}),
     [](const testing::TestParamInfo<WaylandDesktop>& info) {
         return std::string(info.param.name);
     });
