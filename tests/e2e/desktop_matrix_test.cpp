@@ -754,9 +754,9 @@ class OnWaylandDesktop : public LinuxViewerTest,
         screen_->pressKey(XK_End);
         return testing::AssertionSuccess();
     }
-    // The viewer's client area on the screen: the rows and columns where
-    // much of the screen differs from the desktop without the viewer, within
-    // Qt's frame where Qt draws one. Not the pointer, which mutter draws once
+    // The viewer's client area on the screen, where the window has its own
+    // size: within the rows and columns where much of the screen differs
+    // from the desktop without the viewer. Not the pointer, which mutter draws once
     // a client is there, nor its background's dither, which differs by a
     // step or two with each repaint.
     std::optional<WindowGeometry> clientArea() {
@@ -785,11 +785,11 @@ class OnWaylandDesktop : public LinuxViewerTest,
         const auto [top, bottom] = span(inRow);
         if (left >= right || top >= bottom)
             return std::nullopt;
-        WindowGeometry client{left, top, right - left, bottom - top};
-        if (client.width == 800 + 2 * kQtFrameSide &&
-            client.height == 530 + kQtTitleBar + kQtFrameSide)
-            client = {client.x + kQtFrameSide, client.y + kQtTitleBar, 800, 530};
-        return client;
+        // The window at its own size: the client of 800 x 530 within a frame
+        // of equal sides and bottom and a title bar, whether Qt or the
+        // compositor draws it.
+        const int side = (right - left - 800) / 2;
+        return WindowGeometry{left + side, bottom - side - 530, 800, 530};
     }
 
   private:
