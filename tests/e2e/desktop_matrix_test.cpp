@@ -628,7 +628,8 @@ struct WaylandDesktop {
     std::pair<const char*, const char*> settings;
     // Run from a copy in the scratch folder: a copy carries no file
     // capabilities, which a container's bounding set may not grant (exec
-    // then fails with EPERM).
+    // then fails with EPERM). The copy keeps the program's name, as kwin's
+    // own Qt platform starts only in a program named kwin_wayland.
     bool fromCopy;
     std::vector<ForcedSize> forcedSizes;
     std::vector<std::string> close; // empty where no close request can be made
@@ -756,9 +757,9 @@ class OnWaylandDesktop : public LinuxViewerTest,
     }
     // The viewer's client area on the screen, where the window has its own
     // size: within the rows and columns where much of the screen differs
-    // from the desktop without the viewer. Not the pointer, which mutter draws once
-    // a client is there, nor its background's dither, which differs by a
-    // step or two with each repaint.
+    // from the desktop without the viewer. Neither the pointer, which mutter
+    // draws once a client is there, nor mutter's background, whose dither
+    // differs by a step or two with each repaint, counts.
     std::optional<WindowGeometry> clientArea() {
         const std::optional<Picture> screen = screen_->grabScreen();
         if (!screen || screen->width() != desktop_->width() ||
@@ -1008,7 +1009,9 @@ INSTANTIATE_TEST_SUITE_P(
         // GNOME's compositor draws no title bars for Wayland clients, so Qt
         // draws its own. Without GNOME's shell it has no command interface:
         // its requests come as its keys (Super+Up and Super+Down, Super+F as
-        // set here, Alt+F4), pressed through its remote desktop interface.
+        // set here, Alt+F4, End), pressed through its remote desktop
+        // interface. Nested, it shows its screen in a window on DISPLAY, of
+        // the size that MUTTER_DEBUG_DUMMY_MODE_SPECS gives (else 800 x 600).
         WaylandDesktop{
             "mutter",
             std::string(REMOTE_KEYS_PROGRAM).empty() ? "" : MUTTER_PROGRAM,
@@ -1025,9 +1028,11 @@ INSTANTIATE_TEST_SUITE_P(
         WaylandDesktop{
             "kwin",
             KWIN_WAYLAND_PROGRAM,
-            "kwin-wayland",
+            "kwin-wayland kwin-style-breeze",
             {"--width", "1280", "--height", "1024", "--no-lockscreen", "--no-global-shortcuts"},
-            // Its own platform plugin; software drawing.
+            // With DISPLAY set and no other backend named, kwin shows its
+            // screen in a window there, takes the keys sent to that window,
+            // and draws it with QPainter, in software.
             {{"QT_QPA_PLATFORM", ""}, {"KWIN_COMPOSE", "Q"}},
             {},
             true,
