@@ -12,7 +12,6 @@
 
 #include <X11/keysym.h>
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -636,6 +635,9 @@ struct WaylandDesktop {
     // A command that presses End; empty where the key goes to the
     // compositor's window on its X server, as a user's keyboard there does.
     std::vector<std::string> end;
+    // Whether its desktop is as black as the X server's bare screen, which
+    // its window shows until it has drawn its first picture.
+    bool blackDesktop;
 };
 
 void PrintTo(const WaylandDesktop& row, std::ostream* out) {
@@ -706,22 +708,18 @@ class OnWaylandDesktop : public LinuxViewerTest,
                               }))
             << GetParam().name << " did not open its socket: " << readFile(options.outputFile);
         // The desktop without the viewer, once its window covers the screen
-        // and it has drawn it. A window that it has yet to draw shows the
-        // bare screen, black, as kwin's desktop is: that is taken once it
-        // has stayed so for a while.
-        auto changed = std::chrono::steady_clock::now();
-        ASSERT_TRUE(waitUntil(
-            kStartTimeout,
-            [&] {
-                const std::optional<Picture> before = screen_->grabScreen();
-                ::usleep(300 * 1000);
-                desktop_ = screen_->grabScreen();
-                if (!screen_->screenCovered() || !before || !desktop_ || *before != *desktop_) {
-                    changed = std::chrono::steady_clock::now();
-                    return false;
-                }
-                return *desktop_ != bare || std::chrono::steady_clock::now() - changed > 2s;
-            }))
+        // and it has drawn it (a window that it has yet to draw shows the
+        // bare screen; mutter took over 2 s for its first picture at load
+        // 10), and it has stayed so for a moment.
+        ASSERT_TRUE(waitUntil(kStartTimeout,
+                              [&] {
+                                  const std::optional<Picture> before = screen_->grabScreen();
+                                  ::usleep(500 * 1000);
+                                  desktop_ = screen_->grabScreen();
+                                  return screen_->screenCovered() && before && desktop_ &&
+                                         *before == *desktop_ &&
+                                         (GetParam().blackDesktop || *desktop_ != bare);
+                              }))
             << GetParam().name << " did not show its screen: " << readFile(options.outputFile);
     }
     void TearDown() override {
@@ -1024,7 +1022,8 @@ INSTANTIATE_TEST_SUITE_P(
             {{"maximised", {}, mutterKeys("ffeb+ff52"), mutterKeys("ffeb+ff54")},
              {"full screen", {}, mutterKeys("ffeb+66"), mutterKeys("ffeb+66")}},
             mutterKeys("ffe9+ffc1"),
-            mutterKeys("ff57")},
+            mutterKeys("ff57"),
+            false},
         WaylandDesktop{
             "kwin",
             KWIN_WAYLAND_PROGRAM,
@@ -1032,7 +1031,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"--width", "1280", "--height", "1024", "--no-lockscreen", "--no-global-shortcuts"},
             // With DISPLAY set and no other backend named, kwin shows its
             // screen in a window there, takes the keys sent to that window,
-            // and draws it with QPainter, in software.
+            // and draws it with QPainter, in software. Without Plasma's
+            // shell its desktop is black.
             {{"QT_QPA_PLATFORM", ""}, {"KWIN_COMPOSE", "Q"}},
             {},
             true,
@@ -1045,7 +1045,8 @@ INSTANTIATE_TEST_SUITE_P(
               kwinScript("w.fullScreen = true"),
               kwinScript("w.fullScreen = false")}},
             kwinScript("w.closeWindow()"),
-            {}}),
+            {},
+            true}),
     [](const testing::TestParamInfo<WaylandDesktop>& info) {
         return std::string(info.param.name);
     });
