@@ -612,16 +612,18 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
 
 // A desktop's Wayland compositor, in a session of its own: runtime folder,
 // home and a D-Bus session bus at SCRATCH/bus, where its commands reach it.
-// Its screen is a window as large as the screen of an X server of its own,
-// as the compositor shows itself on an X desktop, where the test reads its
-// pixels (neither shows its screen to a test when it runs with no screen at
-// all). SCRATCH in its arguments and commands stands for the test's scratch
-// folder.
+// It runs without a screen, or, where the test reads its pixels, shows its
+// screen in a window as large as the screen of an X server of its own, as
+// it shows itself on an X desktop (without a screen, neither shows its
+// screen to a test). SCRATCH in its arguments and commands stands for the
+// test's scratch folder.
 struct WaylandDesktop {
     const char* name;
     const char* program; // empty where it is not installed
     const char* package;
     std::vector<std::string> arguments;
+    std::vector<std::string> withoutScreen; // more arguments, without a screen
+    std::vector<std::string> onAnXServer;   // or with its screen on an X server
     std::vector<std::pair<std::string, std::string>> environment; // empty: unset
     // Its settings: a file in its home folder and what it holds, or none.
     std::pair<const char*, const char*> settings;
@@ -672,8 +674,11 @@ class OnWaylandDesktop : public LinuxViewerTest,
                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                 "<allow own=\"*\"/>"
                 "</policy></busconfig>\n");
-        screen_.emplace(scratch() / "desktop-screen.log");
-        const std::optional<Picture> bare = screen_->grabScreen();
+        std::optional<Picture> bare;
+        if (onAnXServer()) {
+            screen_.emplace(scratch() / "desktop-screen.log");
+            bare = screen_->grabScreen();
+        }
         fs::path program = GetParam().program;
         if (GetParam().fromCopy) {
             fs::copy_file(program, scratch() / program.filename());
@@ -685,7 +690,10 @@ class OnWaylandDesktop : public LinuxViewerTest,
                              program.string()};
         for (const std::string& argument : GetParam().arguments)
             options.arguments.push_back(withScratch(argument, scratch()));
-        options.environment = {{"DISPLAY", screen_->displayName()},
+        for (const std::string& argument :
+             onAnXServer() ? GetParam().onAnXServer : GetParam().withoutScreen)
+            options.arguments.push_back(argument);
+        options.environment = {{"DISPLAY", onAnXServer() ? screen_->displayName() : ""},
                                {"XDG_RUNTIME_DIR", runtime_.string()},
                                {"HOME", home.string()},
                                {"XDG_CONFIG_HOME", home.string()},
@@ -707,10 +715,11 @@ class OnWaylandDesktop : public LinuxViewerTest,
                                   return !socket_.empty();
                               }))
             << GetParam().name << " did not open its socket: " << readFile(options.outputFile);
+        if (!onAnXServer())
+            return;
         // The desktop without the viewer, once its window covers the screen
         // and it has drawn it (a window that it has yet to draw shows the
-        // bare screen; mutter took over 2 s for its first picture at load
-        // 10), and it has stayed so for a moment.
+        // bare screen), and it has stayed so for a moment.
         ASSERT_TRUE(waitUntil(kStartTimeout,
                               [&] {
                                   const std::optional<Picture> before = screen_->grabScreen();
@@ -727,6 +736,8 @@ class OnWaylandDesktop : public LinuxViewerTest,
         compositor_.reset();
         screen_.reset();
     }
+
+    virtual bool onAnXServer() const { return false; }
 
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
         ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
@@ -862,9 +873,15 @@ TEST_P(OnWaylandDesktop, TakesEverySizeWithOneWindowGetsItsOwnBackAndEndsOnClose
         << "the viewer " << viewer.describeEnd();
 }
 
+// With its screen on an X server, where the test reads it.
+class ShownOnWaylandDesktop : public OnWaylandDesktop {
+  protected:
+    bool onAnXServer() const override { return true; }
+};
+
 // The window shows the picture that it shows on Xvfb at the top left of its
 // client area, and End right after start moves the marker.
-TEST_P(OnWaylandDesktop, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
+TEST_P(ShownOnWaylandDesktop, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
     ChildProcess& viewer = startViewer();
     // The picture on Xvfb while the viewer starts.
     const std::optional<PicturesOnXvfb> onXvfb =
@@ -1001,55 +1018,63 @@ std::vector<std::string> mutterKeys(const char* keys) {
     return {REMOTE_KEYS_PROGRAM, "unix:path=SCRATCH/bus", keys};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktop, OnWaylandDesktop,
-    testing::Values(
-        // GNOME's compositor draws no title bars for Wayland clients, so Qt
-        // draws its own. Without GNOME's shell it has no command interface:
-        // its requests come as its keys (Super+Up and Super+Down, Super+F as
-        // set here, Alt+F4, End), pressed through its remote desktop
-        // interface. Nested, it shows its screen in a window on DISPLAY, of
-        // the size that MUTTER_DEBUG_DUMMY_MODE_SPECS gives (else 800 x 600).
-        WaylandDesktop{
-            "mutter",
-            std::string(REMOTE_KEYS_PROGRAM).empty() ? "" : MUTTER_PROGRAM,
-            "mutter libglib2.0-dev",
-            {"--wayland", "--nested", "--no-x11"},
-            {{"GSETTINGS_BACKEND", "keyfile"}, {"MUTTER_DEBUG_DUMMY_MODE_SPECS", "1280x1024"}},
-            {"glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/keybindings]\n"
-                                          "toggle-fullscreen=['<Super>f']\n"},
-            false,
-            {{"maximised", {}, mutterKeys("ffeb+ff52"), mutterKeys("ffeb+ff54")},
-             {"full screen", {}, mutterKeys("ffeb+66"), mutterKeys("ffeb+66")}},
-            mutterKeys("ffe9+ffc1"),
-            mutterKeys("ff57"),
-            false},
-        WaylandDesktop{
-            "kwin",
-            KWIN_WAYLAND_PROGRAM,
-            "kwin-wayland kwin-style-breeze",
-            {"--width", "1280", "--height", "1024", "--no-lockscreen", "--no-global-shortcuts"},
-            // With DISPLAY set and no other backend named, kwin shows its
-            // screen in a window there, takes the keys sent to that window,
-            // and draws it with QPainter, in software. Without Plasma's
-            // shell its desktop is black.
-            {{"QT_QPA_PLATFORM", ""}, {"KWIN_COMPOSE", "Q"}},
-            {},
-            true,
-            {{"maximised",
-              {},
-              kwinScript("w.setMaximize(true, true)"),
-              kwinScript("w.setMaximize(false, false)")},
-             {"full screen",
-              {},
-              kwinScript("w.fullScreen = true"),
-              kwinScript("w.fullScreen = false")}},
-            kwinScript("w.closeWindow()"),
-            {},
-            true}),
-    [](const testing::TestParamInfo<WaylandDesktop>& info) {
-        return std::string(info.param.name);
-    });
+// mutter, GNOME's compositor, draws no title bars for Wayland clients, so Qt
+// draws its own. Without GNOME's shell it has no command interface: its
+// requests come as its keys (Super+Up and Super+Down, Super+F as set here,
+// Alt+F4, End), pressed through its remote desktop interface. Nested, it
+// shows its screen in a window on DISPLAY, of the size that
+// MUTTER_DEBUG_DUMMY_MODE_SPECS gives (else 800 x 600).
+std::vector<WaylandDesktop> waylandDesktops() {
+    return {WaylandDesktop{
+                "mutter",
+                std::string(REMOTE_KEYS_PROGRAM).empty() ? "" : MUTTER_PROGRAM,
+                "mutter libglib2.0-dev",
+                {"--wayland", "--no-x11"},
+                {"--headless", "--virtual-monitor", "1280x1024"},
+                {"--nested"},
+                {{"GSETTINGS_BACKEND", "keyfile"}, {"MUTTER_DEBUG_DUMMY_MODE_SPECS", "1280x1024"}},
+                {"glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/keybindings]\n"
+                                              "toggle-fullscreen=['<Super>f']\n"},
+                false,
+                {{"maximised", {}, mutterKeys("ffeb+ff52"), mutterKeys("ffeb+ff54")},
+                 {"full screen", {}, mutterKeys("ffeb+66"), mutterKeys("ffeb+66")}},
+                mutterKeys("ffe9+ffc1"),
+                mutterKeys("ff57"),
+                false},
+            WaylandDesktop{
+                "kwin",
+                KWIN_WAYLAND_PROGRAM,
+                "kwin-wayland kwin-style-breeze",
+                {"--width", "1280", "--height", "1024", "--no-lockscreen", "--no-global-shortcuts"},
+                {"--virtual"},
+                {},
+                // With DISPLAY set and no backend named, kwin shows its screen
+                // in a window there and takes the keys sent to that window;
+                // it draws with QPainter, in software. Without Plasma's shell
+                // its desktop is black.
+                {{"QT_QPA_PLATFORM", ""}, {"KWIN_COMPOSE", "Q"}},
+                {},
+                true,
+                {{"maximised",
+                  {},
+                  kwinScript("w.setMaximize(true, true)"),
+                  kwinScript("w.setMaximize(false, false)")},
+                 {"full screen",
+                  {},
+                  kwinScript("w.fullScreen = true"),
+                  kwinScript("w.fullScreen = false")}},
+                kwinScript("w.closeWindow()"),
+                {},
+                true}};
+}
+
+std::string rowName(const testing::TestParamInfo<WaylandDesktop>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, OnWaylandDesktop, testing::ValuesIn(waylandDesktops()), rowName);
+INSTANTIATE_TEST_SUITE_P(Desktop, ShownOnWaylandDesktop, testing::ValuesIn(waylandDesktops()),
+                         rowName);
 
 } // namespace
 } // namespace e2e
