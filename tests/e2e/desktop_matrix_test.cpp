@@ -11,8 +11,10 @@
 #include "x_server.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -366,30 +368,41 @@ std::string tail(const std::string& log) {
 }
 
 // End right after start moves the marker onto the last waypoint, and the
-// window then shows what it shows on Xvfb after End. The key goes again
-// until the marker moves, as it may reach the window late; End again changes
-// nothing. Fatal when it fails, as the looks that follow would each wait in
-// vain.
-void expectEndMovesTheMarker(const fs::path& socket, const fs::path& scratch,
+// window then shows what it shows on Xvfb after End. `pressEnd` presses it
+// as a user's keyboard does, and again until the marker moves, as it may
+// reach the window late; End again changes nothing. Fatal when it fails, as
+// the looks that follow would each wait in vain.
+void expectEndMovesTheMarker(const std::function<testing::AssertionResult()>& pressEnd,
+                             const ScreenLook& look,
                              const std::function<std::optional<WindowGeometry>()>& where,
                              const PicturesOnXvfb& onXvfb) {
-    TypedKey end{};
+    testing::AssertionResult pressed = testing::AssertionFailure();
     testing::AssertionResult moved = testing::AssertionFailure();
     const std::vector<Pixel> marker = markerOnTheLastWaypoint();
     waitUntil(kPictureTimeout, [&] {
-        end = typeKey(socket, "End", scratch);
+        pressed = pressEnd();
         const std::optional<WindowGeometry> client = where();
         std::string why = "no client area found";
         if (client)
-            moved = pixelsMatch(clientPicture(screenshot(socket, scratch, why), *client), marker);
+            moved = pixelsMatch(clientPicture(look(why), *client), marker);
         if (!client || !moved)
             moved = testing::AssertionFailure() << moved.message() << "\n  " << why;
         return static_cast<bool>(moved);
     });
-    ASSERT_TRUE(end.typed) << "wtype: " << end.output;
+    ASSERT_TRUE(pressed) << "End could not be pressed";
     ASSERT_TRUE(moved) << "End did not move the marker";
     ASSERT_TRUE(onXvfb.afterEnd) << "the viewer on Xvfb showed no picture after End";
-    ASSERT_TRUE(waitForSamePicture(socket, scratch, where, *onXvfb.afterEnd)) << "after End";
+    ASSERT_TRUE(waitForSamePicture(look, where, *onXvfb.afterEnd)) << "after End";
+}
+
+// End typed through wtype on the wlroots compositor at `socket`.
+std::function<testing::AssertionResult()> wtypeEnd(const fs::path& socket,
+                                                   const fs::path& scratch) {
+    return [socket, scratch] {
+        const TypedKey end = typeKey(socket, "End", scratch);
+        return end.typed ? testing::AssertionSuccess()
+                         : testing::AssertionFailure() << "wtype: " << end.output;
+    };
 }
 
 // The client area at the screen's top left, of the size that the window
@@ -446,9 +459,10 @@ TEST_F(InCage, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
     ASSERT_TRUE(waitUntil(kStartTimeout, [&] { return !socket().empty(); }))
         << "cage opened no socket; it " << viewer.describeEnd();
     const fs::path cage = socket();
-    ASSERT_TRUE(waitForSamePicture(cage, scratch(), client, onXvfb->atStart))
+    ASSERT_TRUE(waitForSamePicture(grimLook(cage, scratch()), client, onXvfb->atStart))
         << "at start; the viewer " << viewer.describeEnd();
-    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(cage, scratch(), client, *onXvfb));
+    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(wtypeEnd(cage, scratch()),
+                                                    grimLook(cage, scratch()), client, *onXvfb));
     endCage(viewer);
 }
 
@@ -519,6 +533,7 @@ class OnSway : public LinuxViewerTest {
     virtual bool withXwayland() const { return false; }
 
     const fs::path& socket() const { return socket_; }
+    ScreenLook look() const { return grimLook(socket_, scratch()); }
     pid_t swayProcess() const { return sway_->pid(); }
     // Where the viewer's client area is on sway's screen.
     std::optional<WindowGeometry> clientArea() {
@@ -587,8 +602,9 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
     // The first size is part of the start (its first sizing took over 5 s at
     // load 50).
     takesIt("at start", "", kStartTimeout);
-    ASSERT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
-    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb));
+    ASSERT_TRUE(waitForSamePicture(look(), client, onXvfb->atStart)) << "at start";
+    ASSERT_NO_FATAL_FAILURE(
+        expectEndMovesTheMarker(wtypeEnd(socket(), scratch()), look(), client, *onXvfb));
     // Qt 6.4's window may grow, and sway tiles it; a later Qt's has a fixed
     // size, and sway floats it.
     const char* floating = "800, 530";
@@ -603,7 +619,7 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
         takesIt(what, expected);
         // The picture where the size is known: full screen and floating.
         if (expected[0] != '!') {
-            EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
+            EXPECT_TRUE(waitForSamePicture(look(), client, *onXvfb->afterEnd)) << what;
         }
     }
     EXPECT_EQ(linesWith(readFile(logOf(1)), ".get_toplevel(").size(), 1u) << "windows made";
@@ -612,24 +628,36 @@ TEST_F(OnSway, TakesEverySizeWithOneWindowAndEndsOnClose) {
         << "the viewer " << viewer.describeEnd();
 }
 
-// A desktop's Wayland compositor without a screen, in a session of its own:
-// runtime folder, home and a D-Bus session bus at SCRATCH/bus, where its
-// commands reach it. SCRATCH in its arguments and commands stands for the
+// A desktop's Wayland compositor, in a session of its own: runtime folder,
+// home and a D-Bus session bus at SCRATCH/bus, where its commands reach it.
+// It runs without a screen, or, where the test reads its pixels, shows its
+// screen in a window as large as the screen of an X server of its own, as
+// it shows itself on an X desktop (without a screen, neither shows its
+// screen to a test). SCRATCH in its arguments and commands stands for the
 // test's scratch folder.
 struct WaylandDesktop {
     const char* name;
     const char* program; // empty where it is not installed
     const char* package;
     std::vector<std::string> arguments;
+    std::vector<std::string> withoutScreen; // more arguments, without a screen
+    std::vector<std::string> onAnXServer;   // or with its screen on an X server
     std::vector<std::pair<std::string, std::string>> environment; // empty: unset
     // Its settings: a file in its home folder and what it holds, or none.
     std::pair<const char*, const char*> settings;
     // Run from a copy in the scratch folder: a copy carries no file
     // capabilities, which a container's bounding set may not grant (exec
-    // then fails with EPERM).
+    // then fails with EPERM). The copy keeps the program's name, as kwin's
+    // own Qt platform starts only in a program named kwin_wayland.
     bool fromCopy;
     std::vector<ForcedSize> forcedSizes;
     std::vector<std::string> close; // empty where no close request can be made
+    // A command that presses End; empty where the key goes to the
+    // compositor's window on its X server, as a user's keyboard there does.
+    std::vector<std::string> end;
+    // Whether its desktop is as black as the X server's bare screen, which
+    // its window shows until it has drawn its first picture.
+    bool blackDesktop;
 };
 
 void PrintTo(const WaylandDesktop& row, std::ostream* out) {
@@ -656,6 +684,11 @@ class OnWaylandDesktop : public LinuxViewerTest,
             fs::create_directories((home / path).parent_path());
             writeFile(home / path, text);
         }
+        std::optional<Picture> bare;
+        if (onAnXServer()) {
+            screen_.emplace(scratch() / "desktop-screen.log");
+            bare = screen_->grabScreen();
+        }
         fs::path program = GetParam().program;
         if (GetParam().fromCopy) {
             fs::copy_file(program, scratch() / program.filename());
@@ -668,12 +701,16 @@ class OnWaylandDesktop : public LinuxViewerTest,
                              "--", program.string()};
         for (const std::string& argument : GetParam().arguments)
             options.arguments.push_back(withScratch(argument, scratch()));
-        options.environment = {{"XDG_RUNTIME_DIR", runtime_.string()},
+        for (const std::string& argument :
+             onAnXServer() ? GetParam().onAnXServer : GetParam().withoutScreen)
+            options.arguments.push_back(argument);
+        options.environment = {{"DISPLAY", onAnXServer() ? screen_->displayName() : ""},
+                               {"XDG_RUNTIME_DIR", runtime_.string()},
                                {"HOME", home.string()},
                                {"XDG_CONFIG_HOME", home.string()},
                                {"XDG_CACHE_HOME", home.string()},
                                {"XDG_DATA_HOME", home.string()}};
-        options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+        options.unsetEnvironment = {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
         for (const auto& [name, value] : GetParam().environment)
             options.setVariable(name, value);
         options.outputFile = scratch() / "desktop.log";
@@ -689,11 +726,29 @@ class OnWaylandDesktop : public LinuxViewerTest,
                                   return !socket_.empty();
                               }))
             << GetParam().name << " did not open its socket: " << readFile(options.outputFile);
+        if (!onAnXServer())
+            return;
+        // The desktop without the viewer, once its window covers the screen
+        // and it has drawn it (a window that it has yet to draw shows the
+        // bare screen), and it has stayed so for a moment.
+        ASSERT_TRUE(waitUntil(kStartTimeout,
+                              [&] {
+                                  const std::optional<Picture> before = screen_->grabScreen();
+                                  ::usleep(500 * 1000);
+                                  desktop_ = screen_->grabScreen();
+                                  return screen_->screenCovered() && before && desktop_ &&
+                                         *before == *desktop_ &&
+                                         (GetParam().blackDesktop || *desktop_ != bare);
+                              }))
+            << GetParam().name << " did not show its screen: " << readFile(options.outputFile);
     }
     void TearDown() override {
         LinuxViewerTest::TearDown();
         compositor_.reset();
+        screen_.reset();
     }
+
+    virtual bool onAnXServer() const { return false; }
 
     ChildProcess::Options viewerOptions(int number, std::optional<UserAndGroup> user) override {
         ChildProcess::Options options = LinuxViewerTest::viewerOptions(number, user);
@@ -706,9 +761,70 @@ class OnWaylandDesktop : public LinuxViewerTest,
         ASSERT_TRUE(runDesktopCommand(arguments, scratch()));
     }
 
+    ScreenLook look() {
+        return [this](std::string& why) {
+            std::optional<Picture> screen = screen_->grabScreen();
+            if (!screen)
+                why = "the X server that shows the compositor's screen could not be read";
+            return screen;
+        };
+    }
+    testing::AssertionResult pressEnd() {
+        if (!GetParam().end.empty())
+            return runDesktopCommand(GetParam().end, scratch());
+        screen_->pressKey(XK_End);
+        return testing::AssertionSuccess();
+    }
+    // The viewer's client area on the screen, where the window has its own
+    // size: within the rows and columns where much of the screen differs
+    // from the desktop without the viewer. Neither the pointer, which mutter
+    // draws once a client is there, nor mutter's background, whose dither
+    // differs by a step or two with each repaint, counts.
+    std::optional<WindowGeometry> clientArea() {
+        const std::optional<Picture> screen = screen_->grabScreen();
+        if (!screen || screen->width() != desktop_->width() ||
+            screen->height() != desktop_->height())
+            return std::nullopt;
+        std::vector<int> inColumn(static_cast<std::size_t>(screen->width()));
+        std::vector<int> inRow(static_cast<std::size_t>(screen->height()));
+        for (int y = 0; y < screen->height(); ++y)
+            for (int x = 0; x < screen->width(); ++x)
+                if (farApart(screen->at(x, y), desktop_->at(x, y))) {
+                    ++inColumn[static_cast<std::size_t>(x)];
+                    ++inRow[static_cast<std::size_t>(y)];
+                }
+        constexpr int kMuch = 100;
+        const auto span = [](const std::vector<int>& counts) {
+            const auto first =
+                std::find_if(counts.begin(), counts.end(), [](int count) { return count > kMuch; });
+            const auto last = std::find_if(counts.rbegin(), counts.rend(),
+                                           [](int count) { return count > kMuch; });
+            return std::pair{static_cast<int>(first - counts.begin()),
+                             static_cast<int>(counts.rend() - last)};
+        };
+        const auto [left, right] = span(inColumn);
+        const auto [top, bottom] = span(inRow);
+        if (left >= right || top >= bottom)
+            return std::nullopt;
+        // The window at its own size: the client of 800 x 530 within a frame
+        // of equal sides and bottom and a title bar, whether Qt or the
+        // compositor draws it.
+        const int side = (right - left - 800) / 2;
+        return WindowGeometry{left + side, bottom - side - 530, 800, 530};
+    }
+
   private:
+    static bool farApart(Rgb one, Rgb other) {
+        constexpr int kDither = 8;
+        return std::abs(one.red - other.red) > kDither ||
+               std::abs(one.green - other.green) > kDither ||
+               std::abs(one.blue - other.blue) > kDither;
+    }
+
     fs::path runtime_;
     fs::path socket_;
+    std::optional<XServer> screen_;
+    std::optional<Picture> desktop_;
     std::optional<ChildProcess> compositor_;
 };
 
@@ -766,6 +882,28 @@ TEST_P(OnWaylandDesktop, TakesEverySizeWithOneWindowGetsItsOwnBackAndEndsOnClose
     command(GetParam().close);
     EXPECT_TRUE(viewer.waitForExit(kExitTimeout) && viewer.exitedWith(0))
         << "the viewer " << viewer.describeEnd();
+}
+
+// With its screen on an X server, where the test reads it.
+class ShownOnWaylandDesktop : public OnWaylandDesktop {
+  protected:
+    bool onAnXServer() const override { return true; }
+};
+
+// The window shows the picture that it shows on Xvfb at the top left of its
+// client area, and End right after start moves the marker.
+TEST_P(ShownOnWaylandDesktop, ShowsThePictureOfXvfbAndEndRightAfterStartMovesTheMarker) {
+    ChildProcess& viewer = startViewer();
+    // The picture on Xvfb while the viewer starts.
+    const std::optional<PicturesOnXvfb> onXvfb =
+        picturesOnXvfb(server(), kRectangleTable, scratch());
+    ASSERT_TRUE(onXvfb) << "the viewer on Xvfb did not show its pictures";
+    const auto client = [&] { return clientArea(); };
+    ASSERT_TRUE(waitForSamePicture(look(), client, onXvfb->atStart))
+        << "at start; the viewer " << viewer.describeEnd();
+    ASSERT_NO_FATAL_FAILURE(
+        expectEndMovesTheMarker([&] { return pressEnd(); }, look(), client, *onXvfb));
+    EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
 }
 
 // The viewer as an X program on sway's Xwayland, as a user of a Wayland
@@ -849,15 +987,16 @@ TEST_F(OnSwayThroughXwayland, FloatsAtItsSizeTakesEndAndFullScreenAndEndsOnClose
         << "no window on sway; the viewer " << viewer.describeEnd();
     EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(800, 530); }))
         << "the client is " << size();
-    ASSERT_TRUE(waitForSamePicture(socket(), scratch(), client, onXvfb->atStart)) << "at start";
-    ASSERT_NO_FATAL_FAILURE(expectEndMovesTheMarker(socket(), scratch(), client, *onXvfb));
+    ASSERT_TRUE(waitForSamePicture(look(), client, onXvfb->atStart)) << "at start";
+    ASSERT_NO_FATAL_FAILURE(
+        expectEndMovesTheMarker(wtypeEnd(socket(), scratch()), look(), client, *onXvfb));
     const std::tuple<const char*, int, int> steps[] = {{"fullscreen enable", 1280, 1024},
                                                        {"fullscreen disable", 800, 530}};
     for (const auto& [what, width, height] : steps) {
         command(what);
         EXPECT_TRUE(waitUntil(kReactionTimeout, [&] { return hasSize(width, height); }))
             << what << ": the client is " << size();
-        EXPECT_TRUE(waitForSamePicture(socket(), scratch(), client, *onXvfb->afterEnd)) << what;
+        EXPECT_TRUE(waitForSamePicture(look(), client, *onXvfb->afterEnd)) << what;
         EXPECT_FALSE(viewer.exited()) << "the viewer " << viewer.describeEnd();
     }
     command("kill");
@@ -890,44 +1029,63 @@ std::vector<std::string> mutterKeys(const char* keys) {
     return {REMOTE_KEYS_PROGRAM, "unix:path=SCRATCH/bus", keys};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktop, OnWaylandDesktop,
-    testing::Values(
-        // GNOME's compositor draws no title bars for Wayland clients, so Qt
-        // draws its own. Without GNOME's shell it has no command interface:
-        // its requests come as its keys (Super+Up and Super+Down, Super+F as
-        // set here, Alt+F4), pressed through its remote desktop interface.
-        WaylandDesktop{"mutter",
-                       std::string(REMOTE_KEYS_PROGRAM).empty() ? "" : MUTTER_PROGRAM,
-                       "mutter libglib2.0-dev",
-                       {"--wayland", "--headless", "--virtual-monitor", "1280x1024", "--no-x11"},
-                       {{"GSETTINGS_BACKEND", "keyfile"}},
-                       {"glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/keybindings]\n"
-                                                     "toggle-fullscreen=['<Super>f']\n"},
-                       false,
-                       {{"maximised", {}, mutterKeys("ffeb+ff52"), mutterKeys("ffeb+ff54")},
-                        {"full screen", {}, mutterKeys("ffeb+66"), mutterKeys("ffeb+66")}},
-                       mutterKeys("ffe9+ffc1")},
-        WaylandDesktop{"kwin",
-                       KWIN_WAYLAND_PROGRAM,
-                       "kwin-wayland",
-                       {"--virtual", "--width", "1280", "--height", "1024", "--no-lockscreen",
-                        "--no-global-shortcuts"},
-                       {{"QT_QPA_PLATFORM", ""}},
-                       {},
-                       true,
-                       {{"maximised",
-                         {},
-                         kwinScript("w.setMaximize(true, true)"),
-                         kwinScript("w.setMaximize(false, false)")},
-                        {"full screen",
-                         {},
-                         kwinScript("w.fullScreen = true"),
-                         kwinScript("w.fullScreen = false")}},
-                       kwinScript("w.closeWindow()")}),
-    [](const testing::TestParamInfo<WaylandDesktop>& info) {
-        return std::string(info.param.name);
-    });
+// mutter, GNOME's compositor, draws no title bars for Wayland clients, so Qt
+// draws its own. Without GNOME's shell it has no command interface: its
+// requests come as its keys (Super+Up and Super+Down, Super+F as set here,
+// Alt+F4, End), pressed through its remote desktop interface. Nested, it
+// shows its screen in a window on DISPLAY, of the size that
+// MUTTER_DEBUG_DUMMY_MODE_SPECS gives (else 800 x 600).
+std::vector<WaylandDesktop> waylandDesktops() {
+    return {WaylandDesktop{
+                "mutter",
+                std::string(REMOTE_KEYS_PROGRAM).empty() ? "" : MUTTER_PROGRAM,
+                "mutter libglib2.0-dev",
+                {"--wayland", "--no-x11"},
+                {"--headless", "--virtual-monitor", "1280x1024"},
+                {"--nested"},
+                {{"GSETTINGS_BACKEND", "keyfile"}, {"MUTTER_DEBUG_DUMMY_MODE_SPECS", "1280x1024"}},
+                {"glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/keybindings]\n"
+                                              "toggle-fullscreen=['<Super>f']\n"},
+                false,
+                {{"maximised", {}, mutterKeys("ffeb+ff52"), mutterKeys("ffeb+ff54")},
+                 {"full screen", {}, mutterKeys("ffeb+66"), mutterKeys("ffeb+66")}},
+                mutterKeys("ffe9+ffc1"),
+                mutterKeys("ff57"),
+                false},
+            WaylandDesktop{
+                "kwin",
+                KWIN_WAYLAND_PROGRAM,
+                "kwin-wayland kwin-style-breeze",
+                {"--width", "1280", "--height", "1024", "--no-lockscreen", "--no-global-shortcuts"},
+                {"--virtual"},
+                {},
+                // With DISPLAY set and no backend named, kwin shows its screen
+                // in a window there and takes the keys sent to that window;
+                // it draws with QPainter, in software. Without Plasma's shell
+                // its desktop is black.
+                {{"QT_QPA_PLATFORM", ""}, {"KWIN_COMPOSE", "Q"}},
+                {},
+                true,
+                {{"maximised",
+                  {},
+                  kwinScript("w.setMaximize(true, true)"),
+                  kwinScript("w.setMaximize(false, false)")},
+                 {"full screen",
+                  {},
+                  kwinScript("w.fullScreen = true"),
+                  kwinScript("w.fullScreen = false")}},
+                kwinScript("w.closeWindow()"),
+                {},
+                true}};
+}
+
+std::string rowName(const testing::TestParamInfo<WaylandDesktop>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, OnWaylandDesktop, testing::ValuesIn(waylandDesktops()), rowName);
+INSTANTIATE_TEST_SUITE_P(Desktop, ShownOnWaylandDesktop, testing::ValuesIn(waylandDesktops()),
+                         rowName);
 
 } // namespace
 } // namespace e2e

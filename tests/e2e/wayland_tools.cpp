@@ -72,6 +72,10 @@ std::optional<Picture> screenshot(const fs::path& socket, const fs::path& scratc
     return Picture(width, height, std::move(pixels));
 }
 
+ScreenLook grimLook(const fs::path& socket, const fs::path& scratch) {
+    return [socket, scratch](std::string& why) { return screenshot(socket, scratch, why); };
+}
+
 namespace {
 
 // The rectangle `key` of the object of sway's JSON tree whose member starts
@@ -204,11 +208,9 @@ testing::AssertionResult samePictureAsOnXvfb(const std::optional<Picture>& scree
            << ") differ from the picture on Xvfb and the background beyond it:" << report.str();
 }
 
-testing::AssertionResult
-waitForSamePicture(const fs::path& socket, const fs::path& scratch,
-                   const std::function<std::optional<WindowGeometry>()>& where,
-                   const Picture& onXvfb, Milliseconds timeout,
-                   const std::function<void()>& before) {
+testing::AssertionResult waitForSamePicture(
+    const ScreenLook& look, const std::function<std::optional<WindowGeometry>()>& where,
+    const Picture& onXvfb, Milliseconds timeout, const std::function<void()>& before) {
     testing::AssertionResult result = testing::AssertionFailure() << "no client area found";
     waitUntil(timeout, [&] {
         if (before)
@@ -219,7 +221,7 @@ waitForSamePicture(const fs::path& socket, const fs::path& scratch,
             return false;
         }
         std::string why;
-        result = samePictureAsOnXvfb(screenshot(socket, scratch, why), *client, onXvfb);
+        result = samePictureAsOnXvfb(look(why), *client, onXvfb);
         if (!result)
             result << "\n  " << why;
         return static_cast<bool>(result);

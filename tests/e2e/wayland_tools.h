@@ -9,11 +9,17 @@
 #include <optional>
 #include <string>
 
-// What a test does to a wlroots compositor (sway, cage) from outside the
-// viewer, as a user's own tools do: a key typed through the virtual-keyboard
-// protocol (wtype), and a picture of the whole screen through screencopy
-// (grim). Each runs to its end, its output in `scratch`.
+// What a test does to a Wayland compositor from outside the viewer, as a
+// user's own tools do: for wlroots (sway, cage) a key typed through the
+// virtual-keyboard protocol (wtype) and a picture of the whole screen through
+// screencopy (grim), each run to its end with its output in `scratch`; for
+// any compositor, the viewer's picture compared with its picture on Xvfb.
 namespace e2e {
+
+// Qt's own frame, where the compositor draws none: its title bar above the
+// client area, and its border at the other sides, also when maximised.
+inline constexpr int kQtTitleBar = 30;
+inline constexpr int kQtFrameSide = 3;
 
 struct TypedKey {
     bool typed;
@@ -28,6 +34,12 @@ TypedKey typeKey(const std::filesystem::path& socket, const std::string& key,
 // reason in `why`.
 std::optional<Picture> screenshot(const std::filesystem::path& socket,
                                   const std::filesystem::path& scratch, std::string& why);
+
+// A look at a compositor's whole screen; none where it cannot be read, with
+// the reason in `why`.
+using ScreenLook = std::function<std::optional<Picture>(std::string& why)>;
+// The screen of the wlroots compositor at `socket`, through grim.
+ScreenLook grimLook(const std::filesystem::path& socket, const std::filesystem::path& scratch);
 
 // Where sway shows the window titled `title` and how large: its client area
 // on the screen, from sway's tree of windows (swaymsg -t get_tree).
@@ -63,7 +75,7 @@ inline constexpr Milliseconds kPictureTimeout = kStartTimeout;
 // it at the time, doing `before` ahead of each look; the last comparison is
 // returned either way.
 testing::AssertionResult
-waitForSamePicture(const std::filesystem::path& socket, const std::filesystem::path& scratch,
+waitForSamePicture(const ScreenLook& look,
                    const std::function<std::optional<WindowGeometry>()>& where,
                    const Picture& onXvfb, Milliseconds timeout = kPictureTimeout,
                    const std::function<void()>& before = {});

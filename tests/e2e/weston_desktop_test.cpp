@@ -7,6 +7,7 @@
 #include "linux_viewer.h"
 #include "viewer_checks.h"
 #include "viewer_test.h"
+#include "wayland_tools.h"
 #include "x_server.h"
 
 #include <X11/keysym.h>
@@ -213,11 +214,6 @@ std::optional<std::pair<int, int>> drawingAreaOnScreen(const Picture& screen) {
 // user sees it.
 class OnWeston : public OnWestonDesktop {
   protected:
-    // Qt's own title bar on Wayland, above the drawing area.
-    static constexpr int kQtTitleBar = 30;
-    // Qt's frame at the window's sides, also when maximised.
-    static constexpr int kQtFrameSide = 3;
-
     OnWeston() {
         showTheScreenOnX();
         startViewersOnDesktop(false);

@@ -180,6 +180,27 @@ std::vector<unsigned long> XServer::windowsTitled(const std::string& title) {
     return found;
 }
 
+bool XServer::screenCovered() {
+    Window rootReturn = None;
+    Window parentReturn = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &rootReturn, &parentReturn, &children,
+                   &count) == 0)
+        return false;
+    bool covered = false;
+    for (unsigned int i = 0; i < count && !covered; ++i) {
+        XWindowAttributes attributes{};
+        covered = XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+                  attributes.map_state == IsViewable && attributes.x <= 0 && attributes.y <= 0 &&
+                  attributes.x + attributes.width >= kScreenWidth &&
+                  attributes.y + attributes.height >= kScreenHeight;
+    }
+    if (children != nullptr)
+        XFree(children);
+    return covered;
+}
+
 unsigned long XServer::waitForWindow(const std::string& title, Milliseconds timeout) {
     unsigned long window = 0;
     waitUntil(timeout, [&] {

@@ -33,6 +33,7 @@ class Picture {
         : width_(width), height_(height), pixels_(std::move(pixels)) {}
     int width() const { return width_; }
     int height() const { return height_; }
+    bool operator==(const Picture&) const = default;
     Rgb at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 
   private:
@@ -69,6 +70,9 @@ class XServer {
     // Top-level windows on the screen (mapped and viewable) with this title;
     // under a window manager they sit inside its frames.
     std::vector<unsigned long> windowsTitled(const std::string& title);
+    // Whether a top-level window covers the whole screen, as a nested
+    // compositor's output does.
+    bool screenCovered();
     // The first such window within `timeout`, or 0.
     unsigned long waitForWindow(const std::string& title, Milliseconds timeout);
     std::optional<WindowGeometry> geometry(unsigned long window);

@@ -43,8 +43,10 @@ SCREEN_READER_PACKAGES=(orca speech-dispatcher speech-dispatcher-espeak-ng)
 
 # GNOME's and KDE Plasma's window managers and compositors for the desktop
 # tests: on Debian 12, 171 packages (92 MB to download, 373 MB on disk),
-# installed in 4 min 40 s on a busy 8-core machine (load 10 to 34).
-DESKTOP_PACKAGES=(mutter kwin-wayland kwin-x11)
+# installed in 4 min 40 s on a busy 8-core machine (load 10 to 34). kwin's
+# title bars come from Plasma's own theme, which kwin's packages leave out
+# (6 more packages on Debian 12, 0.9 MB to download, 4.3 MB on disk).
+DESKTOP_PACKAGES=(mutter kwin-wayland kwin-x11 kwin-style-breeze)
 
 # In a git checkout the release test copies the sources as `git archive` does;
 # a copy of the sources without .git does without git.
