@@ -9,6 +9,12 @@ step "Building the viewer in Release in $ROOT/build-viewer (1-2 min)"
 build "$ROOT/build-viewer" -DCMAKE_BUILD_TYPE=Release -DTRACKVIEWER_TESTS=OFF \
     -DTRACKVIEWER_BENCHMARKS=OFF -DTRACKVIEWER_SCREENSHOT_TOOL=ON
 
+# Qt switches a character set other than UTF-8 (a minimal system has only C's)
+# to C.UTF-8 itself, and Qt 6.8 prints four lines about it on every start.
+if [ -z "${LC_ALL:-}" ] && [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    export LC_CTYPE=C.UTF-8
+fi
+
 # The viewer reads its table from the working directory.
 cd "$ROOT/examples"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -111,12 +111,14 @@ std::string textProperty(Display* display, Window window, Atom property) {
     return text;
 }
 
-// Viewable windows with this title among the children of `parent` and, for
-// the others, below them: a window manager's frame holds the window that it
+bool holdsTitled(Display* display, Window window, const std::string& title, int levels);
+
+// Windows with this title among the children of `parent` and, for the
+// others, below them: a window manager's frame holds the window that it
 // frames, a level or two down. Without a manager every top-level window is a
-// child of the root.
+// child of the root. Only viewable ones unless `hiddenToo`.
 void collectTitled(Display* display, Window parent, const std::string& title, int levels,
-                   std::vector<unsigned long>& found) {
+                   std::vector<unsigned long>& found, bool hiddenToo = false) {
     Window rootReturn = None;
     Window parentReturn = None;
     Window* children = nullptr;
@@ -127,7 +129,7 @@ void collectTitled(Display* display, Window parent, const std::string& title, in
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
-            attributes.map_state != IsViewable)
+            (attributes.map_state != IsViewable && !hiddenToo))
             continue;
         std::string name = textProperty(display, children[i], netName);
         if (name.empty())
@@ -136,18 +138,26 @@ void collectTitled(Display* display, Window parent, const std::string& title, in
         if (name == title) {
             // A manager's frame may carry its client's title too (mutter 48
             // draws its frames in a client of its own): the client is
-            // the innermost window of that title.
+            // the innermost window of that title. A frame is shown before
+            // the client in it, and until then stands for no window.
             if (levels > 1)
-                collectTitled(display, children[i], title, levels - 1, inner);
-            if (inner.empty())
-                found.push_back(children[i]);
-            else
+                collectTitled(display, children[i], title, levels - 1, inner, hiddenToo);
+            if (!inner.empty())
                 found.insert(found.end(), inner.begin(), inner.end());
+            else if (hiddenToo || levels == 1 ||
+                     !holdsTitled(display, children[i], title, levels - 1))
+                found.push_back(children[i]);
         } else if (levels > 1)
-            collectTitled(display, children[i], title, levels - 1, found);
+            collectTitled(display, children[i], title, levels - 1, found, hiddenToo);
     }
     if (children != nullptr)
         XFree(children);
+}
+
+bool holdsTitled(Display* display, Window window, const std::string& title, int levels) {
+    std::vector<unsigned long> all;
+    collectTitled(display, window, title, levels, all, true);
+    return !all.empty();
 }
 
 // The 32-bit items of a window's property of this type, or of any type for
