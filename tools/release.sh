@@ -38,6 +38,15 @@ debian_package() {
         cp "$package" "$DIST/"
         report "$DIST/$(basename "$package")"
     done
+    # Its dependencies carry the names and versions of the release it is built
+    # on: Debian 13's are newer, and 12's have names that 13 provides too.
+    local release
+    release="$(. /etc/os-release && echo "${VERSION_ID:-}")"
+    if [ "$release" = 12 ]; then
+        echo "It installs on Debian 12 and 13."
+    else
+        echo "It installs on Debian $release; one built on Debian 12 installs on 12 and 13."
+    fi
 }
 
 # Writes each line of its input to the file descriptor given and prints the

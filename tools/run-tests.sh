@@ -129,7 +129,7 @@ if ! leaves_out sanitizer; then
         "(1-15 min the first time)"
     build "$sanitize" -DTRACKVIEWER_SANITIZE=ON -DTRACKVIEWER_BENCHMARKS=OFF \
         -DTRACKVIEWER_PACKAGE_TESTS=OFF
-    step "Running the tests of the sanitizer build (1-4 min)"
+    step "Running the tests of the sanitizer build (1-5 min)"
     ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" "${exclude[@]}"
     say_why_skipped "$sanitize/Testing/Temporary/LastTest.log"
 fi

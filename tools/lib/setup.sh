@@ -102,7 +102,7 @@ install_if_missing() {
     local named="${#missing[@]} packages"
     [ ${#missing[@]} -eq 1 ] && named="1 package"
     step "Installing $named and what they need with apt-get" \
-        "(on a fresh Debian 12 up to 500, on 13 up to 660 packages, 1-15 min): ${missing[*]}"
+        "(on a fresh Debian 12 up to 600, on 13 up to 700 packages, 1-15 min): ${missing[*]}"
     finish_cut_short_installs "${sudo[@]}"
     "${sudo[@]}" apt-get update -qq
     # Another install on the machine holds dpkg's lock for a while; wait for it.
