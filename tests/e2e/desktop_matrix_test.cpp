@@ -880,6 +880,11 @@ TEST_P(OnWaylandDesktop, TakesEverySizeWithOneWindowGetsItsOwnBackAndEndsOnClose
     if (GetParam().close.empty())
         return;
     command(GetParam().close);
+    // mutter's remote keys can be lost on a busy machine (seen on 2 busy
+    // processors): a close request that did not reach the window is made
+    // once more; a second one is nothing to a window that is already gone.
+    if (!viewer.waitForExit(kReactionTimeout))
+        command(GetParam().close);
     EXPECT_TRUE(viewer.waitForExit(kExitTimeout) && viewer.exitedWith(0))
         << "the viewer " << viewer.describeEnd();
 }
