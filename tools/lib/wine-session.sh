@@ -36,6 +36,17 @@ WINE_XVFB_PID=""
 WINE_RUN_FOLDER=""
 WINE_RUN_FOLDER_MADE=""
 
+# The session's prefix, and its server kept running.
+make_wine_prefix() {
+    LC_ALL=C.UTF-8 wineboot -i </dev/null >/dev/null 2>&1 &&
+        LC_ALL=C.UTF-8 wineserver -w </dev/null >/dev/null 2>&1 &&
+        # Debian's wineboot leaves Wine's own fonts out of the prefix; without
+        # them the default font is a smoothed stand-in for the raster face.
+        cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" &&
+        LC_ALL=C.UTF-8 wineserver -p </dev/null >/dev/null 2>&1 &&
+        LC_ALL=C.UTF-8 wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
 start_wine_session() {
     local holder="${1:-}"
     WINE_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/wine-session-XXXXXX")
@@ -55,13 +66,14 @@ start_wine_session() {
     start_xvfb
     WINE_XVFB_PID=$XVFB_PID
     export WINE_DISPLAY=$DISPLAY
-    LC_ALL=C.UTF-8 wineboot -i </dev/null >/dev/null 2>&1
-    LC_ALL=C.UTF-8 wineserver -w </dev/null >/dev/null 2>&1
-    # Debian's wineboot leaves Wine's own fonts out of the prefix; without them
-    # the default font is a smoothed stand-in for the raster face.
-    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-    LC_ALL=C.UTF-8 wineserver -p </dev/null >/dev/null 2>&1
-    LC_ALL=C.UTF-8 wine cmd /c exit </dev/null >/dev/null 2>&1
+    # Now and then a Wine process ends at once with a failure code and no
+    # output (seen once in making the prefix: status 53): the prefix is made
+    # once more, and only a failure that repeats counts.
+    if ! make_wine_prefix; then
+        LC_ALL=C.UTF-8 wineserver -k </dev/null >/dev/null 2>&1 || true
+        rm -rf "$WINEPREFIX"
+        make_wine_prefix
+    fi
     if [ -n "$holder" ]; then
         start_wine_desktop "$holder" || return 1
     fi
