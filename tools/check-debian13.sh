@@ -206,7 +206,7 @@ if [ -f "${package[0]}" ]; then
     step "Debian 13: installing the package built on Debian 12 and starting its program"
     cp "${package[0]}" "$root/tmp/package-from-debian12.deb"
     status=0
-    chroot "$root" /usr/bin/env -i "${environment[@]}" bash -c '
+    in_root '
         set -e
         export DEBIAN_FRONTEND=noninteractive
         apt-get install -y -q -o DPkg::Lock::Timeout=600 /tmp/package-from-debian12.deb \
@@ -218,7 +218,7 @@ if [ -f "${package[0]}" ]; then
         QT_QPA_PLATFORM=offscreen timeout 3 wegpunkte || started=$?
         apt-get purge -y -q wegpunkte >/dev/null
         [ "$started" -eq 124 ] || { echo "wegpunkte ended at once with status $started"; exit 1; }
-    ' </dev/null 9>&- || status=$?
+    ' || status=$?
     rm -f "$root/tmp/package-from-debian12.deb" "$root/tmp/package-from-debian12.log"
     if [ "$status" -ne 0 ]; then
         echo "The package built on Debian 12 does not install or start on Debian 13" >&2

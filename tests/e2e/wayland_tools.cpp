@@ -133,20 +133,21 @@ std::optional<PicturesOnXvfb> picturesOnXvfb(XServer& server, const std::string&
     const unsigned long window = server.waitForWindow(kWindowTitle, kStartTimeout);
     if (window == 0)
         return std::nullopt;
-    std::optional<Picture> atStart;
+    // The window's picture once it shows `expected`, or the last one seen.
+    const auto grabShowing = [&](const std::vector<Pixel>& expected, Milliseconds timeout) {
+        std::optional<Picture> picture;
+        waitUntil(timeout, [&] {
+            picture = server.grab(window);
+            return static_cast<bool>(pixelsMatch(picture, expected));
+        });
+        return picture;
+    };
     const std::vector<Pixel> first = firstPictureOfRectangle();
-    waitUntil(kStartTimeout, [&] {
-        atStart = server.grab(window);
-        return static_cast<bool>(pixelsMatch(atStart, first));
-    });
+    const std::optional<Picture> atStart = grabShowing(first, kStartTimeout);
     server.focus(window);
     server.pressKey(XK_End);
-    std::optional<Picture> afterEnd;
     const std::vector<Pixel> last = markerOnTheLastWaypoint();
-    waitUntil(kReactionTimeout, [&] {
-        afterEnd = server.grab(window);
-        return static_cast<bool>(pixelsMatch(afterEnd, last));
-    });
+    std::optional<Picture> afterEnd = grabShowing(last, kReactionTimeout);
     server.sendCloseRequest(window);
     viewer.waitForExit(kReactionTimeout);
     if (!pixelsMatch(atStart, first))
