@@ -46,34 +46,49 @@
 
 namespace {
 
-// A string that libatspi hands out, freed after use; empty on error.
-std::string take(gchar* text, GError* error) {
+// Calls into the programs that failed since the last report: what was asked,
+// after how long, and libatspi's error (a timeout, a program taken for hung,
+// an unknown object). A screen reader whose call fails says nothing of it.
+std::string failures;
+
+// A string asked of a program through libatspi; empty on error.
+std::string ask(const char* what, gchar* (*call)(AtspiAccessible*, GError**),
+                AtspiAccessible* object) {
+    GError* error = nullptr;
+    const gint64 start = g_get_monotonic_time();
+    gchar* text = call(object, &error);
     std::string result = text != nullptr ? text : "";
     g_free(text);
-    if (error != nullptr)
+    if (error != nullptr) {
+        failures += std::string(failures.empty() ? "" : "; ") + what + " failed after " +
+                    std::to_string((g_get_monotonic_time() - start) / 1000) +
+                    " ms: " + g_quark_to_string(error->domain) + " " + std::to_string(error->code) +
+                    " " + error->message;
         g_error_free(error);
+    }
     return result;
 }
 
+// The failures as a line of their own, below the line they belong to.
+void reportFailures(int depth) {
+    if (!failures.empty())
+        std::printf("%*s! %s\n", depth * 2, "", failures.c_str());
+    failures.clear();
+}
+
 std::string nameOf(AtspiAccessible* object) {
-    GError* error = nullptr;
-    gchar* name = atspi_accessible_get_name(object, &error);
-    return take(name, error);
+    return ask("name", atspi_accessible_get_name, object);
 }
 
 std::string roleOf(AtspiAccessible* object) {
-    GError* error = nullptr;
-    gchar* role = atspi_accessible_get_role_name(object, &error);
-    return take(role, error);
+    return ask("role", atspi_accessible_get_role_name, object);
 }
 
 std::string describe(AtspiAccessible* object) {
-    GError* error = nullptr;
     std::string line = roleOf(object) + " \"" + nameOf(object) + "\"";
-    gchar* description = atspi_accessible_get_description(object, &error);
-    line += " description=\"" + take(description, error) + "\"";
+    line += " description=\"" + ask("description", atspi_accessible_get_description, object) + "\"";
     if (AtspiValue* value = atspi_accessible_get_value_iface(object)) {
-        error = nullptr;
+        GError* error = nullptr;
         const double current = atspi_value_get_current_value(value, &error);
         const double minimum = atspi_value_get_minimum_value(value, error ? nullptr : &error);
         const double maximum = atspi_value_get_maximum_value(value, error ? nullptr : &error);
@@ -95,6 +110,7 @@ std::string describe(AtspiAccessible* object) {
 
 void printTree(AtspiAccessible* object, int depth) {
     std::printf("%*s%s\n", depth * 2, "", describe(object).c_str());
+    reportFailures(depth);
     GError* error = nullptr;
     const gint count = atspi_accessible_get_child_count(object, &error);
     if (error != nullptr) {
@@ -126,15 +142,13 @@ void onEvent(AtspiEvent* event, void*) {
     // A screen reader reads the description of what takes the focus.
     const bool focused =
         std::strcmp(event->type, "object:state-changed:focused") == 0 && event->detail1 == 1;
-    if (focused) {
-        GError* error = nullptr;
-        gchar* description = atspi_accessible_get_description(event->source, &error);
-        text = take(description, error);
-    }
+    if (focused)
+        text = ask("description", atspi_accessible_get_description, event->source);
     line += " " + roleOf(event->source) + " \"" + nameOf(event->source) + "\"";
     if (!text.empty() || focused)
         line += " \"" + text + "\"";
     std::printf("%s\n", line.c_str());
+    reportFailures(1);
     std::fflush(stdout);
     g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
