@@ -492,8 +492,14 @@ int main(int argc, char** argv) {
     }
     // A program that hangs answers no sooner later: the test sees it, not a timeout.
     atspi_set_timeout(2000, 5000);
-    if (mode == "watch")
+    // A screen reader follows a program from its start, and there gives it as
+    // long as libatspi does by default, 15 s (Orca 43 and 48 keep libatspi's
+    // timeouts): under load the program's first picture took seconds, while
+    // its slider had the focus already and was asked about.
+    if (mode == "watch") {
+        atspi_set_timeout(2000, 15000);
         return watch();
+    }
     AtspiAccessible* desktop = atspi_get_desktop(0);
     int result = 0;
     if (mode == "set")
