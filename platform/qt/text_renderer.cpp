@@ -19,6 +19,15 @@ namespace {
 std::optional<QImage> image;
 std::optional<QPainter> painter;
 
+const QFont& textFont() {
+    static const QFont font = [] {
+        QFont unsmoothed = QGuiApplication::font();
+        unsmoothed.setStyleStrategy(QFont::NoAntialias);
+        return unsmoothed;
+    }();
+    return font;
+}
+
 void beginText(const PixelBuffer& picture) {
     const auto* bits = reinterpret_cast<const uchar*>(picture.bits);
     if (!image || image->constBits() != bits || image->width() != picture.width ||
@@ -27,12 +36,7 @@ void beginText(const PixelBuffer& picture) {
                       static_cast<qsizetype>(picture.stride * 4),
                       QImage::Format_ARGB32_Premultiplied);
     painter.emplace(&*image);
-    static const QFont font = [] {
-        QFont unsmoothed = QGuiApplication::font();
-        unsmoothed.setStyleStrategy(QFont::NoAntialias);
-        return unsmoothed;
-    }();
-    painter->setFont(font);
+    painter->setFont(textFont());
     painter->setBackground(Qt::white);
 }
 
@@ -55,6 +59,15 @@ void finishText() {
 } // namespace
 
 TextRenderer textRenderer() {
+    // The font's first use finds it through fontconfig and loads it, hundreds
+    // of milliseconds on a busy machine: done here, at start, before any
+    // window is up. In the first picture it kept the program from answering
+    // a screen reader that asked about the slider, which had the focus by
+    // then, until the reader gave up.
+    QImage scratch(16, 16, QImage::Format_ARGB32_Premultiplied);
+    QPainter warmUp(&scratch);
+    warmUp.setFont(textFont());
+    warmUp.drawText(QPoint(0, warmUp.fontMetrics().ascent()), QStringLiteral("0"));
     return {drawText, finishText};
 }
 
