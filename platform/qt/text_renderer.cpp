@@ -68,6 +68,8 @@ TextRenderer textRenderer() {
     QPainter warmUp(&scratch);
     warmUp.setFont(textFont());
     warmUp.drawText(QPoint(0, warmUp.fontMetrics().ascent()), QStringLiteral("0"));
+    warmUp.end();
+    clearUpperVectorHalves();
     return {drawText, finishText};
 }
 
