@@ -59,11 +59,11 @@ void finishText() {
 } // namespace
 
 TextRenderer textRenderer() {
-    // The font's first use finds it through fontconfig and loads it, hundreds
-    // of milliseconds on a busy machine: done here, at start, before any
-    // window is up. In the first picture it kept the program from answering
-    // a screen reader that asked about the slider, which had the focus by
-    // then, until the reader gave up.
+    // The font's first use finds it through fontconfig and loads it: done
+    // here, at start, before any window is up. In the first picture it kept
+    // the program from answering a screen reader that asked about the slider,
+    // which had the focus by then, until the reader gave up (under load the
+    // first picture took 165-718 ms, 37-98 ms with the font loaded here).
     QImage scratch(16, 16, QImage::Format_ARGB32_Premultiplied);
     QPainter warmUp(&scratch);
     warmUp.setFont(textFont());
