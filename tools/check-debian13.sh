@@ -18,10 +18,10 @@
 # packages there, with its output in LOG after its first line: the test
 # command has that done in the background while its Debian 12 part runs.
 #
-# The root's /proc, /sys, /dev, /dev/pts, /dev/shm and /run are mounted in a
-# mount namespace of this command's own, so the rest of the machine never sees
-# them, and taken down on every way out; what the tests start in the root is
-# ended with them.
+# The root's /proc, /sys, /dev, /dev/pts, /dev/shm, /run and /tmp are mounted
+# in a mount namespace of this command's own, so the rest of the machine never
+# sees them, and taken down on every way out; what the tests start in the root
+# is ended with them.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
@@ -138,6 +138,9 @@ mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
 mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
 mount -t tmpfs -o mode=755,nosuid,nodev run "$root/run"
+# Each check's /tmp starts empty and goes with it, as on a machine started
+# anew: what a test cut short (or a compiler ended) left there stays no longer.
+mount -t tmpfs -o mode=1777 tmp "$root/tmp"
 
 # The mirror as this machine reaches it: its name server and apt's settings
 # for fetching (a proxy, a snapshot's dates).
@@ -187,7 +190,8 @@ in_root() {
 
 if [ -n "$prepare_only" ]; then
     step "Debian 13: installing the test command's packages in the root"
-    in_root 'source tools/lib/setup.sh && install_test_packages'
+    # apt's copies of the packages are of no more use once they are in.
+    in_root 'source tools/lib/setup.sh && install_test_packages && apt-get clean'
     exit 0
 fi
 
